@@ -1,0 +1,36 @@
+// The board grid of tile images, the tile pictures and the placing of new pieces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/Toolkit.h"
+
+namespace mSetup {
+
+/// Tiles are 450 twips square; every row starts 120 twips from the left screen edge.
+inline constexpr float TileSize = 450.0f;
+inline constexpr float RowMargin = 120.0f;
+/// The grid grows by at most this many images beyond the first.
+inline constexpr int MaxImages = 32000;
+/// Name of the temporary picture file in the program's directory.
+inline constexpr const char* TempFileName = "~temp.jpg";
+
+/// Creates the grid on the first call of a run, then (every call) reloads the tile pictures.
+void BuildBoard();
+/// Loads the 24 tile pictures (resources 101 to 124) into TilePics.
+void LoadTilePics();
+/// The picture of tile code `code`; a 0 is first turned into 102 in the caller's variable.
+tk::Pic TilePic(std::int32_t& code);
+/// The lighter picture of `code`, freshly loaded.
+tk::Pic LitPic(std::int32_t code);
+/// The green-tinted picture of `code`, freshly loaded.
+tk::Pic TintedPic(std::int32_t code);
+/// Puts a new piece on tile `index`: picture and record in one step.
+void PutPiece(std::int16_t& level, std::int16_t& index, std::int32_t& code, std::int32_t& owner);
+/// Loads resource `id` through the temporary file, as every picture is loaded.
+tk::Pic LoadResPicture(int id);
+/// The path of the temporary picture file last used (for tests: nothing may be left there).
+std::string TempPicturePath();
+
+} // namespace mSetup

@@ -1,0 +1,25 @@
+// Map generation: a new random island with water, coasts and the players' castles.
+#pragma once
+
+#include <cstdint>
+
+namespace mRndMap {
+
+/// Lays a complete new map over the board, enables the window and selects the human's castle.
+void MakeMap();
+/// Resets Money, Owner, Kind and Ground of every tile (nothing else).
+void ClearMap();
+/// Grows the island by one random walk that paints a cross of land at each visited tile.
+void MakeLand();
+/// Turns every tile that is not land into water.
+void FillWater();
+/// Gives water tiles with land on two sides at a right angle their diagonal coast code.
+void MakeCoasts();
+/// Places one castle for the human and one for each of `opponents` computer opponents.
+std::int16_t PlaceCastles(std::int16_t opponents);
+/// Draws every tile's picture.
+void ShowMap();
+/// The length of the land walk for the current screen.
+std::int16_t WalkSteps();
+
+} // namespace mRndMap

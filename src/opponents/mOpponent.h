@@ -1,0 +1,68 @@
+// The turn cycle and the computer opponents: their build-up, marching and attacks.
+#pragma once
+
+#include <cstdint>
+
+namespace mOpponent {
+
+// Turn cycle.
+/// Plays the round of opponent turns after the human's "End Turn".
+void EndTurn();
+/// Asks whether to play again; returns only when a new game was set up.
+void GameOver(std::int16_t Won);
+/// -1 while a castle of another player than the human remains.
+std::int16_t EnemyCastlesLeft();
+/// -1 while the human owns a castle.
+std::int16_t HumanHasCastle();
+/// Eliminates every player that owns no castle.
+void CheckDeaths();
+/// True when player `p` has been eliminated.
+std::int16_t IsDead(std::int16_t p);
+/// Records player `p` as eliminated.
+void AddDead(std::int16_t p);
+/// Announces player `p`'s death and clears all its pieces.
+void KillPlayer(std::int16_t p);
+/// Colours the tool panel for player `p`.
+void ShowPlayerColour(std::int16_t p);
+/// Shows or hides the command labels 0 to 3.
+void ShowButtons(std::int16_t Visible);
+/// Gives every tile its move and attack rights back.
+void ResetMoves();
+/// Pays every castle its income.
+void CollectIncome();
+
+// Build-up.
+/// Trains a troop or upgrades one for CurPlayer.
+void Reinforce();
+/// Number of tiles owned by CurPlayer.
+std::int16_t CountPieces();
+/// Sum of the levels of CurPlayer's tiles.
+std::int16_t SumLevels();
+/// Upgrades CurPlayer's first troop below level 3; false when there is none.
+std::int16_t UpgradeTroop();
+/// Trains at CurPlayer's castle when its style allows.
+void TrainTroops();
+/// Trains one new troop next to castle `c`.
+void TrainAt(std::int16_t c);
+
+// Targets and marching.
+/// Gives each of CurPlayer's troops without a target a random enemy tile.
+void ChooseTargets();
+/// Moves CurPlayer's troops one tile each towards their targets.
+void MarchTroops();
+/// The direction (1 up, 2 down, 3 right, 4 left, 0 none) of the step from `a` toward `t`.
+std::int16_t StepToward(std::int16_t a, std::int16_t t);
+/// -1 when no tile next to the castle in the slots is land.
+std::int16_t CastleBoxedIn();
+/// -1 when `i` is a tile of plain land.
+std::int16_t IsFreeLand(std::int16_t i);
+
+// Attacks.
+/// Lets every troop of CurPlayer attack the first enemy in its reach.
+void AttackEnemies();
+/// The first enemy in the slots (below, above, left, right), or 0.
+std::int16_t FirstEnemyInReach();
+/// Carries out the attack of troop `a` on the piece on `v`.
+void ResolveAttack(std::int16_t a, std::int16_t v);
+
+} // namespace mOpponent

@@ -1,0 +1,192 @@
+// The board rules: neighbourhood and reach, moving, fights, level raises, lighting and pauses.
+#include "rules/mPublicRoutines.h"
+
+#include "board/mSetup.h"
+#include "ui/frmMain.h"
+
+using namespace mGlobals;
+using frmMain::Board;
+
+namespace mPublicRoutines {
+
+namespace {
+
+TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
+
+// The shared slot rule: the four tiles at distance d by index, guarded only at the two ends of
+// the whole board. Row ends are not checked: that is what IsAdjacent is for. The sums are
+// taken wide, so a board near the 16-bit limit gives NoTile rather than a wrapped index.
+void SlotRule(int d) {
+    const int last = LastIndex();
+    const int sel = Selected;
+    const int below = sel + d * RowLen;
+    NearVert[1] = below > last ? NoTile : static_cast<std::int16_t>(below);
+    const int above = sel + d * UpStep;
+    NearVert[0] = above < 0 ? NoTile : static_cast<std::int16_t>(above);
+    const int left = sel - d;
+    NearHorz[0] = left < 0 ? NoTile : static_cast<std::int16_t>(left);
+    const int right = sel + d;
+    NearHorz[1] = right > last ? NoTile : static_cast<std::int16_t>(right);
+}
+
+// Keeps a slot only when it holds plain land.
+void KeepLand(std::int16_t& slot) {
+    if (slot != NoTile && (!IsTileIndex(slot) || T(slot).Kind != KindLand))
+        slot = NoTile;
+}
+
+// What a raise of each priced kind costs; every other kind is raised for nothing.
+struct Price {
+    std::int32_t Kind;
+    std::int16_t Cost;
+};
+constexpr Price Prices[] = {
+    {KindSoldier1, 45},
+    {KindSoldier2, 65},
+    {KindMage1, 55},
+    {KindMage2, 75},
+};
+
+} // namespace
+
+void FindNeighbours() { SlotRule(1); }
+
+void FindFreeLand() {
+    SlotRule(1);
+    KeepLand(NearVert[1]);
+    KeepLand(NearVert[0]);
+    KeepLand(NearHorz[0]);
+    KeepLand(NearHorz[1]);
+}
+
+void FindTargets() {
+    if (!IsTileIndex(Selected))
+        return;
+    SlotRule(IsMageKind(T(Selected).Kind) ? 2 : 1);
+}
+
+std::int16_t IsAdjacent(const tk::ImageRec& a, const tk::ImageRec& b) {
+    if (!IsTileIndex(Selected))
+        return False;
+    const float k = (Mode != ModeMove && IsMageKind(T(Selected).Kind)) ? 2.0f : 1.0f;
+    // Each sum is rounded to single precision before the exact comparison: the grid puts
+    // equal tiles edge to edge at whole positions, so true neighbours match exactly.
+    const float aRight = a.Left + k * a.Width;
+    const float bRight = b.Left + k * b.Width;
+    if ((aRight == b.Left || bRight == a.Left) && a.Top == b.Top)
+        return True;
+    const float bBottom = b.Top + k * b.Height;
+    const float aBottom = a.Top + k * a.Height;
+    if (a.Left == b.Left && (bBottom == a.Top || aBottom == b.Top))
+        return True;
+    return False;
+}
+
+void MoveTroop(std::int16_t source, std::int16_t destination) {
+    frmMain::HighlightTiles(0);
+
+    TempPic = Board[source].Picture;
+    Board.SetPicture(source, Board[destination].Picture);
+    Board.SetPicture(destination, TempPic);
+
+    TileRec& src = T(source);
+    TileRec& dst = T(destination);
+    const std::int32_t kind = src.Kind;
+    src.Kind = src.Ground;
+    dst.Ground = dst.Kind;
+    dst.Kind = kind;
+
+    dst.Level = src.Level;
+    dst.Owner = src.Owner;
+    dst.ToLv = src.ToLv;
+    src.ToLv = 0;
+
+    dst.CanAttack = src.CanAttack;
+    dst.CanMove = src.CanMove;
+    src.CanAttack = True;
+    src.CanMove = True;
+
+    src.Owner = NoOwner;
+    src.Level = 0;
+
+    dst.CanMove = False;
+}
+
+std::int32_t Duel(const TileRec& attacker, const TileRec& defender) {
+    if (attacker.Level > defender.Level)
+        return 0;
+    if (attacker.Level < defender.Level)
+        return 1;
+    return 2;
+}
+
+std::int16_t LevelUp(std::int16_t index) {
+    // Selected pays. NoTile, the last tile itself and anything past it are refused; so is a
+    // negative index, which names no tile at all.
+    if (Selected < 0 || Selected >= LastIndex() || !IsTileIndex(index))
+        return False;
+    TileRec& piece = T(index);
+    if (piece.Level > 2)
+        return False;
+    // A raise adds one to any code, so a tile at the end of the picture table cannot rise:
+    // it would get a code that cannot be drawn.
+    const std::int32_t raised = piece.Kind + 1;
+    if (!HasTilePicture(raised))
+        return False;
+    for (const Price& p : Prices) {
+        if (piece.Kind != p.Kind)
+            continue;
+        TileRec& payer = T(Selected);
+        if (payer.Money > p.Cost) {
+            payer.Money = static_cast<std::int16_t>(payer.Money - p.Cost);
+        } else {
+            frmMain::ShowErr("You dont have enough money to do that!");
+            return True;
+        }
+        break;
+    }
+    piece.Level = static_cast<std::int16_t>(piece.Level + 1);
+    piece.ToLv = static_cast<std::int16_t>(piece.Level + 1);
+    piece.Kind = raised;
+    Board.SetPicture(index, mSetup::TilePic(piece.Kind));
+    return True;
+}
+
+std::int16_t IsEnemy(std::int16_t index) {
+    if (!IsTileIndex(index))
+        return False;
+    const TileRec& t = T(index);
+    return (t.Kind >= KindCastle && t.Kind <= KindMage3 && t.Owner != CurPlayer) ? True : False;
+}
+
+void LightOwnTroops() {
+    for (int i = 0; i <= LastIndex(); ++i) {
+        const TileRec& t = T(i);
+        if (t.Owner == 1 && t.Kind != KindCastle)
+            Board.SetPicture(i, mSetup::LitPic(t.Kind));
+    }
+}
+
+void UnlightOwnTroops() {
+    for (int i = 0; i <= LastIndex(); ++i) {
+        TileRec& t = T(i);
+        if (t.Owner == 1 && t.Kind != KindCastle)
+            Board.SetPicture(i, mSetup::TilePic(t.Kind));
+    }
+}
+
+void Wait(std::int32_t duration, std::int16_t noEvents) {
+    if (duration <= 0)
+        return;
+    // A monotonic clock: a pause over midnight (or a change of the system time) still ends
+    // once the time has passed. The pump blocks briefly when idle, so no core spins.
+    const double start = tk::Timer();
+    double elapsed = 0;
+    while (static_cast<double>(duration) / 1000.0 > elapsed) {
+        elapsed = tk::Timer() - start;
+        if (noEvents == 0)
+            tk::DoEvents();
+    }
+}
+
+} // namespace mPublicRoutines

@@ -1,0 +1,44 @@
+// Platform services shared by every host: embedded resources, files and JPEG decoding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/Toolkit.h"
+
+namespace tk {
+
+/// One embedded resource: its number, its type and its bytes.
+struct Resource {
+    int Id;
+    const char* Type;
+    const std::uint8_t* Data;
+    std::size_t Size;
+};
+
+/// The resources compiled into the program.
+const std::vector<Resource>& EmbeddedResources();
+/// Replaces the resource table (fault tests); nullptr brings the embedded one back.
+void SetResourceTable(const std::vector<Resource>* table);
+/// Reads resource `id` of type `type` as bytes; false when there is none.
+bool ReadResource(int id, const std::string& type, std::vector<std::uint8_t>& bytes);
+
+/// `dir` joined with `name` by the platform's path rules.
+std::string JoinPath(const std::string& dir, const std::string& name);
+/// Creates a new file and writes `bytes` to it. Never follows or writes through a file, link
+/// or directory already at `path`. On failure nothing is left behind and `why` says why.
+bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                  std::string& why);
+/// Reads a whole file without following a link at `path`.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why);
+/// Deletes a file.
+bool DeleteFile(const std::string& path, std::string& why);
+/// A directory only this user can write to, made once per run and removed when it ends;
+/// empty (with `why`) when none can be made.
+std::string PrivateTempDir(std::string& why);
+/// Decodes JPEG bytes; nullptr (with `why`) when they are not a picture.
+Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why);
+
+} // namespace tk

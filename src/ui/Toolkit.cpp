@@ -1,0 +1,299 @@
+// The parts of the toolkit layer that every host shares: control records, ending, random numbers.
+#include "ui/Toolkit.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+namespace tk {
+
+namespace {
+
+Host* activeHost = nullptr;
+bool ended = false;
+int exitCode = 0;
+
+// PCG32: small, fast and good enough for a game; its whole state is one seedable number.
+struct Pcg32 {
+    std::uint64_t state = 0x853c49e6748fea9bULL;
+    std::uint64_t inc = 0xda3e39cb94b95bdbULL;
+
+    void Seed(std::uint64_t seed) {
+        state = 0;
+        inc = (seed << 1u) | 1u;
+        Next();
+        state += seed ^ 0x9e3779b97f4a7c15ULL;
+        Next();
+    }
+    std::uint32_t Next() {
+        std::uint64_t old = state;
+        state = old * 6364136223846793005ULL + inc;
+        auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+        auto rot = static_cast<std::uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+};
+
+Pcg32 rng;
+
+} // namespace
+
+Pic EmptyPicture() { return std::make_shared<const Picture>(); }
+
+Pic SolidPicture(int width, int height, Colour colour) {
+    auto p = std::make_shared<Picture>();
+    p->Width = width;
+    p->Height = height;
+    p->Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                     0xFF000000u | colour);
+    return p;
+}
+
+Host& host() {
+    assert(activeHost && "no toolkit host is active");
+    return *activeHost;
+}
+
+void SetHost(Host* h) { activeHost = h; }
+
+void End(int code) {
+    if (!ended) {
+        ended = true;
+        exitCode = code;
+    }
+    throw ProgramEnd{code};
+}
+
+void Fatal(const std::string& text) {
+    if (activeHost && !ended)
+        activeHost->ReportFatal(text);
+    else
+        std::fprintf(stderr, "morva: %s\n", text.c_str());
+    End(1);
+}
+
+bool Deliver(const std::function<void()>& handler) {
+    if (ended)
+        return false;
+    try {
+        handler();
+    } catch (const ProgramEnd& e) {
+        // The handler stack has unwound; the host now closes the program.
+        if (activeHost)
+            activeHost->Quit(e.ExitCode);
+        return false;
+    }
+    return !ended;
+}
+
+bool Ended() { return ended; }
+int ExitCode() { return exitCode; }
+void ResetEnded() {
+    ended = false;
+    exitCode = 0;
+}
+
+void DoEvents() {
+    host().PumpEvents();
+    // An event handled in the pump may have ended the program; the code that is waiting
+    // must not go on with the game.
+    if (ended)
+        throw ProgramEnd{exitCode};
+}
+
+double Timer() { return host().Clock(); }
+
+void Randomize() { rng.Seed(host().ClockSeed()); }
+void SeedRandom(std::uint64_t seed) { rng.Seed(seed); }
+
+float Rnd() {
+    // 24 random bits give every float in [0, 1) on an even grid, never 1 itself.
+    return static_cast<float>(rng.Next() >> 8) * (1.0f / 16777216.0f);
+}
+
+int RndTimes(int n) {
+    return static_cast<int>(std::floor(static_cast<double>(Rnd()) * static_cast<double>(n)));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Control::Notify() const {
+    if (activeHost)
+        activeHost->Changed(*this);
+}
+
+void Control::Move(float left, float top, float width, float height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Notify();
+}
+
+void Control::SetLeft(float v) {
+    if (left_ != v) {
+        left_ = v;
+        Notify();
+    }
+}
+void Control::SetTop(float v) {
+    if (top_ != v) {
+        top_ = v;
+        Notify();
+    }
+}
+void Control::SetWidth(float v) {
+    if (width_ != v) {
+        width_ = v;
+        Notify();
+    }
+}
+void Control::SetHeight(float v) {
+    if (height_ != v) {
+        height_ = v;
+        Notify();
+    }
+}
+void Control::SetVisible(bool v) {
+    if (visible_ != v) {
+        visible_ = v;
+        Notify();
+    }
+}
+void Control::SetEnabled(bool v) {
+    if (enabled_ != v) {
+        enabled_ = v;
+        Notify();
+    }
+}
+void Control::Refresh() const {
+    if (activeHost)
+        activeHost->Refresh(*this);
+}
+
+void Form::SetBackColor(Colour c) {
+    if (backColor_ != c) {
+        backColor_ = c;
+        Notify();
+    }
+}
+
+void PictureBox::SetBackColor(Colour c) {
+    if (backColor_ != c) {
+        backColor_ = c;
+        Notify();
+    }
+}
+
+void Label::Fit() {
+    if (!autoSize_ || !activeHost)
+        return;
+    float w = width_, h = height_;
+    activeHost->MeasureText(font_, caption_, w, h);
+    width_ = w;
+    height_ = h;
+}
+
+void Label::SetCaption(const std::string& text) {
+    if (caption_ == text)
+        return;
+    caption_ = text;
+    Fit();
+    Notify();
+}
+void Label::SetOpaque(bool opaque) {
+    if (opaque_ != opaque) {
+        opaque_ = opaque;
+        Notify();
+    }
+}
+void Label::SetBackColor(Colour c) {
+    if (backColor_ != c) {
+        backColor_ = c;
+        Notify();
+    }
+}
+void Label::SetForeColor(Colour c) {
+    if (foreColor_ != c) {
+        foreColor_ = c;
+        Notify();
+    }
+}
+void Label::SetFont(Font f) {
+    font_ = std::move(f);
+    Fit();
+    Notify();
+}
+void Label::SetAlignment(Align a) {
+    align_ = a;
+    Notify();
+}
+void Label::SetAutoSize(bool on) {
+    autoSize_ = on;
+    Fit();
+    Notify();
+}
+
+void Image::SetPicture(Pic p) {
+    picture_ = std::move(p);
+    Notify();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ImageArray::Init(const ImageRec& first) {
+    items_.clear();
+    items_.push_back(first);
+    if (activeHost)
+        activeHost->TileChanged(0);
+}
+
+void ImageArray::Load(int index) {
+    assert(index == Count());
+    (void)index;
+    // A new member starts as a copy of member 0 but hidden, as a control array's new member does.
+    ImageRec copy = items_.front();
+    copy.Visible = false;
+    items_.push_back(copy);
+}
+
+void ImageArray::Truncate(int last) {
+    if (last + 1 < Count())
+        items_.resize(static_cast<std::size_t>(last + 1));
+}
+
+void ImageArray::SetPicture(int i, Pic p) {
+    items_[static_cast<std::size_t>(i)].Picture = std::move(p);
+    if (activeHost)
+        activeHost->TileChanged(i);
+}
+
+void ImageArray::SetLeft(int i, float v) {
+    items_[static_cast<std::size_t>(i)].Left = v;
+    if (activeHost)
+        activeHost->TileChanged(i);
+}
+
+void ImageArray::SetTop(int i, float v) {
+    items_[static_cast<std::size_t>(i)].Top = v;
+    if (activeHost)
+        activeHost->TileChanged(i);
+}
+
+void ImageArray::SetVisible(int i, bool v) {
+    items_[static_cast<std::size_t>(i)].Visible = v;
+    if (activeHost)
+        activeHost->TileChanged(i);
+}
+
+int ImageArray::HitTest(float x, float y) const {
+    // Later images lie on top of earlier ones, so search from the end.
+    for (int i = UBound(); i >= 0; --i) {
+        const ImageRec& r = items_[static_cast<std::size_t>(i)];
+        if (r.Visible && x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace tk

@@ -1,0 +1,72 @@
+// Shared test helpers: a started game on the in-memory host and hand-made boards.
+#include "support/TestSupport.h"
+
+#include "board/mSetup.h"
+
+using namespace mGlobals;
+
+namespace testing_support {
+
+void GameTest::Start() { ASSERT_TRUE(host.Start()) << "the program ended during start-up"; }
+
+void GameTest::BlankLand() {
+    for (int i = 0; i <= LastIndex(); ++i)
+        PutGround(i, KindLand);
+}
+
+void GameTest::PutGround(int i, std::int32_t kind) {
+    TileRec& t = Tile(i);
+    t.Kind = kind;
+    t.Ground = 0;
+    t.Owner = NoOwner;
+    t.Level = 0;
+    t.Money = 0;
+    t.ToLv = 0;
+    t.Hp = 0;
+    t.Target = 0;
+    t.HunterCount = 0;
+    t.Hunters.clear();
+    t.CanMove = True;
+    t.CanAttack = True;
+    frmMain::Board.SetPicture(i, mSetup::TilePic(t.Kind));
+}
+
+void GameTest::PutCastle(int i, std::int32_t owner, std::int16_t money, std::int16_t hp,
+                         std::int32_t style) {
+    TileRec& t = Tile(i);
+    t.Kind = KindCastle;
+    t.Ground = 0;
+    t.Owner = owner;
+    t.Money = money;
+    t.Hp = hp;
+    t.Style = style;
+    t.Level = 0;
+    t.CanMove = False;
+    t.CanAttack = False;
+    if (owner == 1)
+        HomeCastle = static_cast<std::int16_t>(i);
+    std::int32_t k = KindCastle;
+    frmMain::Board.SetPicture(i, mSetup::TilePic(k));
+}
+
+void GameTest::PutTroop(int i, std::int32_t kind, std::int32_t owner) {
+    std::int16_t level = static_cast<std::int16_t>(IsMageKind(kind) ? kind - KindMage1 + 1
+                                                                   : kind - KindSoldier1 + 1);
+    std::int16_t index = static_cast<std::int16_t>(i);
+    std::int32_t k = kind, o = owner;
+    mSetup::PutPiece(level, index, k, o);
+    Tile(i).CanMove = True;
+    Tile(i).CanAttack = True;
+}
+
+void GameTest::SelectTile(int i) {
+    Selected = static_cast<std::int16_t>(i);
+    Mode = ModeNone;
+}
+
+int GameTest::PicOf(int i) const {
+    const tk::Pic& p = frmMain::Board[i].Picture;
+    return p ? p->Source : -1;
+}
+
+} // namespace testing_support

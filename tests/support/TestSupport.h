@@ -1,0 +1,46 @@
+// Shared test helpers: a started game on the in-memory host and hand-made boards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "state/mGlobals.h"
+#include "ui/frmMain.h"
+#include "ui/memory/MemoryHost.h"
+
+namespace testing_support {
+
+/// A fixture with a fresh program run on the in-memory host (1024 x 768 unless changed).
+class GameTest : public ::testing::Test {
+protected:
+    explicit GameTest(int widthPx = 1024, int heightPx = 768, std::uint64_t seed = 7)
+        : host(widthPx, heightPx, seed) {}
+
+    /// Starts the program (load event); fails the test if it ended.
+    void Start();
+    /// Turns every tile into plain land with no owner and no piece (keeps other fields),
+    /// draws it, and makes the human's castle the selection; no castles are left.
+    void BlankLand();
+    /// Puts a castle of `owner` on tile `i`.
+    void PutCastle(int i, std::int32_t owner, std::int16_t money = 200, std::int16_t hp = 5,
+                   std::int32_t style = 0);
+    /// Puts a troop of `kind` (level follows the kind) for `owner` on tile `i`.
+    void PutTroop(int i, std::int32_t kind, std::int32_t owner);
+    /// Sets tile `i` to `kind` with no owner (water, land, coast).
+    void PutGround(int i, std::int32_t kind);
+    /// Selects tile `i` as a click in ModeNone would.
+    void SelectTile(int i);
+
+    mGlobals::TileRec& Tile(int i) { return mGlobals::Tiles[static_cast<std::size_t>(i)]; }
+    /// The resource number of the picture board tile `i` shows.
+    int PicOf(int i) const;
+    std::string Message() const { return frmMain::lMessages.Caption(); }
+    /// Index of a tile in row `row`, column `col`.
+    int At(int row, int col) const { return row * mGlobals::RowLen + col; }
+
+    tk::MemoryHost host;
+};
+
+} // namespace testing_support
