@@ -1,15 +1,516 @@
 // The turn cycle and the computer opponents: their build-up, marching and attacks.
 #include "opponents/mOpponent.h"
 
+#include <string>
+
+#include "board/mSetup.h"
+#include "mapgen/mRndMap.h"
+#include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
+#include "ui/frmMain.h"
 
 using namespace mGlobals;
+using frmMain::Board;
+using mPublicRoutines::Wait;
 
 namespace mOpponent {
-// INTERIM (replaced by the opponents work).
-void EndTurn() {}
-void GameOver(std::int16_t) {}
-std::int16_t EnemyCastlesLeft() { return True; }
-std::int16_t HumanHasCastle() { return True; }
-void CheckDeaths() {}
+
+namespace {
+
+TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
+
+// The panel's colour for each player; the human's is the window's own colour.
+struct PlayerColour {
+    std::int16_t Player;
+    tk::Colour Colour;
+};
+constexpr PlayerColour PlayerColours[] = {
+    {2, 0x300127}, {3, 0x032503}, {4, 0x2D0001}, {5, 0x161616}, {6, 0x291607}, {7, 0x011D17},
+};
+
+// How many pieces (castle included) a castle of each style trains up to; other styles train none.
+std::int16_t StyleLimit(std::int32_t style) {
+    switch (style) {
+    case 0: return 6;
+    case 1: return 3;
+    case 2: return 6;
+    default: return 0;
+    }
+}
+
+// The last slot of DeadPlayers that is searched and filled.
+int LastDeadSlot() { return Players < 8 ? Players : 8; }
+
+// The tile of CurPlayer's castle, or -1 when it has none.
+int OwnCastle() {
+    for (int i = 0; i <= LastIndex(); ++i)
+        if (T(i).Owner == CurPlayer && T(i).Kind == KindCastle)
+            return i;
+    return -1;
+}
+
+// A dead piece or a fallen castle gives its tile back to what lay beneath it.
+void ClearTile(int i) {
+    TileRec& t = T(i);
+    t.Kind = t.Ground;
+    t.Level = 0;
+    t.Money = 0;
+    t.Owner = NoOwner;
+    Board.SetPicture(i, mSetup::TilePic(t.Kind));
+}
+
+// A troop's experience counter runs down with every win; at the end of it the troop is put
+// forward for a raise (paid by the tile Selected) and the counter starts again.
+void CountDownWin(int i) {
+    TileRec& t = T(i);
+    t.ToLv = Sat16(t.ToLv - 1);
+    if (t.ToLv <= 0) {
+        mPublicRoutines::LevelUp(static_cast<std::int16_t>(i));
+        t.ToLv = Sat16(t.Level + 1);
+    }
+}
+
+// A tile a troop may pick as its target: one held by some other player.
+bool IsTargetable(const TileRec& t) {
+    return t.Owner != CurPlayer && t.Owner != NoOwner && t.Owner != 0;
+}
+
+std::int16_t Slot(std::int16_t direction) {
+    switch (direction) {
+    case 1: return NearVert[0];
+    case 2: return NearVert[1];
+    case 3: return NearHorz[1];
+    case 4: return NearHorz[0];
+    default: return NoTile;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Turn cycle.
+
+void EndTurn() {
+    const std::int16_t saved = Selected;
+    frmMain::Form.SetEnabled(false);
+    ShowButtons(False);
+
+    const int last = Players + 1;
+    int p = 2;
+    for (; p <= last; ++p) {
+        CurPlayer = static_cast<std::int16_t>(p);
+        if (IsDead(CurPlayer))
+            continue;
+        const int lastTile = LastIndex();
+        for (int i = 0; i <= lastTile; ++i) {
+            if (T(i).Owner != CurPlayer || T(i).Kind != KindCastle)
+                continue;
+            ShowPlayerColour(CurPlayer);
+            frmMain::ShowErr(" Player " + std::to_string(CurPlayer) + "'s Turn");
+            frmMain::lSelected.Refresh();
+            Wait(500, 0);
+            Reinforce();
+            ChooseTargets();
+            MarchTroops();
+            AttackEnemies();
+            CheckDeaths();
+        }
+    }
+    // Past the loop CurPlayer names no opponent until the next End Turn.
+    CurPlayer = Sat16(p);
+
+    ShowButtons(True);
+    if (!HumanHasCastle()) {
+        frmMain::ShowErr("You Lost!");
+        frmMain::lSelected.Refresh();
+        GameOver(False);
+        return;
+    }
+    if (!EnemyCastlesLeft()) {
+        frmMain::ShowErr("You Won!");
+        frmMain::lSelected.Refresh();
+        GameOver(True);
+        return;
+    }
+    ResetMoves();
+    CollectIncome();
+    Selected = saved;
+    frmMain::lButton[3].SetVisible(true);
+    frmMain::Form.SetEnabled(true);
+    frmMain::Tools.SetBackColor(frmMain::FormColour);
+    frmMain::Repaint();
+    if (IsTileIndex(saved)) {
+        const std::int32_t kind = T(saved).Kind;
+        frmMain::ShowSeleted(kind, saved);
+    }
+    frmMain::ShowErr("Your Turn");
+}
+
+void GameOver(std::int16_t Won) {
+    const std::string text =
+        std::string(Won == True ? "You won!" : "You lost!") + " Would you like to play again?";
+    if (!tk::host().AskYesNo("Morva Query", text))
+        tk::End(0);
+
+    for (auto& d : DeadPlayers)
+        d = 0;
+    tk::Randomize();
+    TempPic = tk::EmptyPicture();
+    Players = static_cast<std::int16_t>(tk::RndTimes(3) + 3);
+    mSetup::BuildBoard();
+    mRndMap::MakeMap();
+    mPublicRoutines::FindTargets();
+    const std::int32_t castle = KindCastle;
+    const std::int16_t sel = Selected;
+    frmMain::ShowSeleted(castle, sel);
+    Mode = ModeNone;
+    frmMain::Tools.SetBackColor(frmMain::FormColour);
+}
+
+std::int16_t EnemyCastlesLeft() {
+    for (int i = 0; i <= LastIndex(); ++i)
+        if (T(i).Kind == KindCastle && T(i).Owner != 1)
+            return True;
+    return False;
+}
+
+std::int16_t HumanHasCastle() {
+    for (int i = 0; i <= LastIndex(); ++i)
+        if (T(i).Kind == KindCastle && T(i).Owner == 1)
+            return True;
+    return False;
+}
+
+void CheckDeaths() {
+    const int last = Players + 1;
+    for (int p = 1; p <= last; ++p) {
+        bool hasCastle = false;
+        for (int i = 0; i <= LastIndex() && !hasCastle; ++i)
+            hasCastle = T(i).Owner == p && T(i).Kind == KindCastle;
+        const auto player = static_cast<std::int16_t>(p);
+        if (!hasCastle && !IsDead(player)) {
+            KillPlayer(player);
+            AddDead(player);
+        }
+    }
+}
+
+std::int16_t IsDead(std::int16_t p) {
+    for (int s = 0; s <= LastDeadSlot(); ++s)
+        if (DeadPlayers[s] == p)
+            return True;
+    return False;
+}
+
+void AddDead(std::int16_t p) {
+    for (int s = 0; s <= LastDeadSlot(); ++s) {
+        if (DeadPlayers[s] == 0) {
+            DeadPlayers[s] = p;
+            return;
+        }
+    }
+}
+
+void KillPlayer(std::int16_t p) {
+    frmMain::ShowErr("Player " + std::to_string(p) + " died!");
+    Wait(1000, 0);
+    for (int i = 0; i <= LastIndex(); ++i) {
+        TileRec& t = T(i);
+        if (t.Owner != p)
+            continue;
+        t.Kind = KindLand;
+        t.Level = 0;
+        t.Money = 0;
+        t.Owner = NoOwner;
+        std::int32_t land = KindLand;
+        Board.SetPicture(i, mSetup::TilePic(land));
+    }
+}
+
+void ShowPlayerColour(std::int16_t p) {
+    for (const PlayerColour& c : PlayerColours) {
+        if (c.Player == p) {
+            frmMain::Tools.SetBackColor(c.Colour);
+            frmMain::Tools.Refresh();
+            return;
+        }
+    }
+}
+
+void ShowButtons(std::int16_t Visible) {
+    for (int i = 0; i <= 3; ++i)
+        frmMain::lButton[i].SetVisible(Visible != 0);
+}
+
+void ResetMoves() {
+    for (int i = 0; i <= LastIndex(); ++i) {
+        T(i).CanMove = True;
+        T(i).CanAttack = True;
+    }
+}
+
+void CollectIncome() {
+    tk::Randomize();
+    for (int i = 0; i <= LastIndex(); ++i) {
+        TileRec& t = T(i);
+        if (t.Kind == KindCastle)
+            t.Money = Sat16(t.Money + tk::RndTimes(50) + 30);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Build-up.
+
+void Reinforce() {
+    const std::int16_t pieces = CountPieces();
+    const std::int16_t levels = SumLevels();
+    if (pieces == 0 || levels == 0) {
+        TrainTroops();
+    } else if (pieces <= 3 ||
+               static_cast<double>(levels) / static_cast<double>(pieces) >= 2.0) {
+        TrainTroops();
+    } else if (UpgradeTroop() == 0) {
+        TrainTroops();
+    }
+}
+
+std::int16_t CountPieces() {
+    std::int32_t n = 0;
+    for (int i = 0; i <= LastIndex(); ++i)
+        if (T(i).Owner == CurPlayer)
+            ++n;
+    return Sat16(n);
+}
+
+std::int16_t SumLevels() {
+    std::int32_t sum = 0;
+    for (int i = 0; i <= LastIndex(); ++i)
+        if (T(i).Owner == CurPlayer)
+            sum = Sat16(sum + T(i).Level);
+    return Sat16(sum);
+}
+
+std::int16_t UpgradeTroop() {
+    const int castle = OwnCastle();
+    if (castle >= 0)
+        Selected = static_cast<std::int16_t>(castle);
+    for (int i = 0; i <= LastIndex(); ++i) {
+        const TileRec& t = T(i);
+        if (t.Owner != CurPlayer)
+            continue;
+        if (t.Kind == KindSoldier1 || t.Kind == KindSoldier2 || t.Kind == KindMage1 ||
+            t.Kind == KindMage2) {
+            mPublicRoutines::LevelUp(static_cast<std::int16_t>(i));
+            Wait(500, 0);
+            return True;
+        }
+    }
+    return False;
+}
+
+void TrainTroops() {
+    for (int a = 0; a <= LastIndex(); ++a) {
+        const TileRec& t = T(a);
+        if (t.Owner != CurPlayer || t.Kind != KindCastle || t.Money <= 25)
+            continue;
+        Selected = static_cast<std::int16_t>(a);
+        mPublicRoutines::FindTargets();
+        if (CountPieces() < StyleLimit(T(a).Style))
+            TrainAt(static_cast<std::int16_t>(a));
+    }
+}
+
+void TrainAt(std::int16_t c) {
+    tk::Randomize();
+    const bool soldier = static_cast<int>(2.0f * tk::Rnd()) == 0;
+    std::int32_t kind = soldier ? KindSoldier1 : KindMage1;
+    const std::int16_t price = soldier ? 25 : 35;
+
+    TileRec& castle = T(c);
+    const std::int16_t money = castle.Money;
+    castle.Money = Sat16(castle.Money - price);
+
+    // The four sides in the order of the drawn number: below, above, right, left.
+    const std::int16_t sides[4] = {NearVert[1], NearVert[0], NearHorz[1], NearHorz[0]};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::int16_t tile = sides[tk::RndTimes(4)];
+        if (IsFreeLand(tile)) {
+            std::int16_t level = 1;
+            std::int32_t owner = CurPlayer;
+            mSetup::PutPiece(level, tile, kind, owner);
+            Wait(500, 0);
+            return;
+        }
+    }
+    T(c).Money = money;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Targets and marching.
+
+void ChooseTargets() {
+    tk::Randomize();
+    const int u = LastIndex();
+    // The draw below repeats until it meets another player's tile, so it runs only when one
+    // exists among the tiles it can draw (the last tile never is): a board without one (the
+    // popup's Kill or an elimination can leave such a board) gives no troop a target.
+    bool anyTarget = false;
+    for (int b = 0; b < u && !anyTarget; ++b)
+        anyTarget = IsTargetable(T(b));
+    if (!anyTarget)
+        return;
+
+    for (int a = 0; a <= u; ++a) {
+        if (T(a).Owner != CurPlayer || T(a).Target != 0 || T(a).Kind == KindCastle)
+            continue;
+        int b = tk::RndTimes(u);
+        while (!IsTargetable(T(b)))
+            b = tk::RndTimes(u);
+        T(a).Target = static_cast<std::int16_t>(b);
+        TileRec& target = T(b);
+        const std::size_t at = static_cast<std::size_t>(target.HunterCount < 0 ? 0 : target.HunterCount);
+        target.Hunters.resize(at + 1);
+        target.Hunters[at] = static_cast<std::int16_t>(a);
+        target.HunterCount = Sat16(static_cast<std::int32_t>(at) + 1);
+    }
+}
+
+void MarchTroops() {
+    const int castle = OwnCastle();
+    if (castle < 0)
+        return;
+    Selected = static_cast<std::int16_t>(castle);
+    mPublicRoutines::FindTargets();
+
+    bool march = false;
+    switch (T(castle).Style) {
+    case 0: march = true; break;
+    case 1: march = SumLevels() >= 2 || CastleBoxedIn(); break;
+    case 2: march = SumLevels() >= 3 || CastleBoxedIn(); break;
+    default: march = CastleBoxedIn() != 0; break;
+    }
+    if (!march)
+        return;
+
+    const int last = LastIndex();
+    for (int a = 0; a <= last; ++a) {
+        const TileRec& t = T(a);
+        if (t.Owner != CurPlayer || t.CanMove != True || t.Kind == KindLand ||
+            t.Kind == KindCastle || t.Kind == KindWater || t.Target == 0)
+            continue;
+        Selected = static_cast<std::int16_t>(a);
+        mPublicRoutines::FindTargets();
+        const std::int16_t target = T(a).Target;
+        if (target != NearVert[1] && target != NearHorz[0] && target != NearHorz[1] &&
+            target != NearVert[0]) {
+            mPublicRoutines::FindFreeLand();
+            frmMain::HighlightTiles(True);
+            Wait(250 + tk::RndTimes(300), 0);
+            frmMain::HighlightTiles(False);
+            const std::int16_t d = StepToward(static_cast<std::int16_t>(a), target);
+            if (d >= 1 && d <= 4)
+                mPublicRoutines::MoveTroop(static_cast<std::int16_t>(a), Slot(d));
+        }
+        Wait(200 + tk::RndTimes(400), 0);
+    }
+}
+
+std::int16_t StepToward(std::int16_t a, std::int16_t t) {
+    if (!IsTileIndex(a) || !IsTileIndex(t))
+        return 0;
+    const tk::ImageRec& troop = Board[a];
+    const tk::ImageRec& goal = Board[t];
+    // Close the distance between the rows first, then within the row; sidestep left before
+    // right, and step back only when nothing else is free.
+    static constexpr std::int16_t TowardRight[4] = {3, 1, 2, 4};
+    static constexpr std::int16_t TowardLeft[4] = {4, 1, 2, 3};
+    static constexpr std::int16_t Downward[4] = {2, 4, 3, 1};
+    static constexpr std::int16_t Upward[4] = {1, 4, 3, 2};
+    const std::int16_t* order;
+    if (troop.Top == goal.Top)
+        order = troop.Left + troop.Width < goal.Left ? TowardRight : TowardLeft;
+    else if (troop.Top < goal.Top)
+        order = Downward;
+    else
+        order = Upward;
+    for (int k = 0; k < 4; ++k)
+        if (IsFreeLand(Slot(order[k])))
+            return order[k];
+    return 0;
+}
+
+std::int16_t CastleBoxedIn() {
+    if (IsFreeLand(NearHorz[1]) || IsFreeLand(NearVert[1]) || IsFreeLand(NearVert[0]) ||
+        IsFreeLand(NearHorz[0]))
+        return False;
+    return True;
+}
+
+std::int16_t IsFreeLand(std::int16_t i) {
+    return (i != NoTile && IsTileIndex(i) && T(i).Kind == KindLand) ? True : False;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attacks.
+
+void AttackEnemies() {
+    const int last = LastIndex();
+    for (int a = 0; a <= last; ++a) {
+        const TileRec& t = T(a);
+        if (t.CanAttack != True || t.Owner != CurPlayer || t.Kind == KindWater ||
+            t.Kind == KindCastle)
+            continue;
+        Selected = static_cast<std::int16_t>(a);
+        mPublicRoutines::FindTargets();
+        const std::int16_t v = FirstEnemyInReach();
+        if (v == 0)
+            continue;
+        frmMain::HighlightTiles(True);
+        Wait(250 + tk::RndTimes(300), 0);
+        frmMain::HighlightTiles(False);
+        ResolveAttack(static_cast<std::int16_t>(a), v);
+        T(a).CanAttack = False;
+    }
+}
+
+std::int16_t FirstEnemyInReach() {
+    const std::int16_t order[4] = {NearVert[1], NearVert[0], NearHorz[0], NearHorz[1]};
+    for (std::int16_t v : order)
+        if (v != NoTile && mPublicRoutines::IsEnemy(v))
+            return v;
+    return 0;
+}
+
+void ResolveAttack(std::int16_t a, std::int16_t v) {
+    TileRec& attacker = T(a);
+    TileRec& victim = T(v);
+    if (victim.Kind == KindCastle) {
+        victim.Hp = Sat16(victim.Hp - attacker.Level);
+        CountDownWin(a);
+        if (victim.Hp <= 0)
+            ClearTile(v);
+    } else {
+        switch (mPublicRoutines::Duel(attacker, victim)) {
+        case 0:
+            ClearTile(v);
+            victim.Target = 0;
+            CountDownWin(a);
+            Board.SetPicture(v, mSetup::TilePic(victim.Kind));
+            break;
+        case 1:
+            ClearTile(a);
+            if (victim.ToLv <= 0) {
+                mPublicRoutines::LevelUp(v);
+                victim.ToLv = Sat16(victim.Level + 1);
+            }
+            break;
+        default:
+            ClearTile(v);
+            ClearTile(a);
+            break;
+        }
+    }
+    attacker.CanAttack = False;
+}
+
 } // namespace mOpponent

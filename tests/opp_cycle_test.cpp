@@ -1,0 +1,404 @@
+// The round of opponent turns: colours, messages, eliminations, the end of a game and its pace.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "opponents/mOpponent.h"
+#include "support/TestSupport.h"
+
+using namespace mGlobals;
+
+namespace {
+
+constexpr tk::Colour Human = 0x000651;
+constexpr tk::Colour ColourOf[8] = {0, Human, 0x300127, 0x032503, 0x2D0001, 0x161616, 0x291607, 0x011D17};
+
+class TurnCycle : public testing_support::GameTest {
+protected:
+    // What the window showed while the opponents paused.
+    struct Seen {
+        std::vector<tk::Colour> Colours;                          ///< panel colours, in order
+        std::vector<std::pair<std::string, std::int64_t>> Texts;  ///< message and its time
+        bool WindowEnabled = false;
+        bool ButtonShown = false;
+    };
+
+    void Record() {
+        seen = Seen{};
+        seenMessages = host.MessageLog.size();
+        host.OnPump = [this] {
+            const tk::Colour c = frmMain::Tools.BackColor();
+            if (seen.Colours.empty() || seen.Colours.back() != c)
+                seen.Colours.push_back(c);
+            while (seenMessages < host.MessageLog.size())
+                seen.Texts.emplace_back(host.MessageLog[seenMessages++],
+                                        host.NowMicros - host.PumpStepMicros);
+            seen.WindowEnabled = seen.WindowEnabled || frmMain::Form.Enabled();
+            for (int i = 0; i <= 3; ++i)
+                seen.ButtonShown = seen.ButtonShown || frmMain::lButton[i].Visible();
+        };
+    }
+
+    /// The human ends the turn; false when the program ended meanwhile.
+    bool EndTurn() { return tk::Deliver(mOpponent::EndTurn); }
+
+    /// A blank island for the human and `players` opponents, nobody eliminated yet.
+    void Blank(std::int16_t players) {
+        Start();
+        BlankLand();
+        Players = players;
+        for (auto& d : DeadPlayers)
+            d = 0;
+    }
+
+    /// The messages logged since Record(), in order.
+    std::vector<std::string> LoggedSince(std::size_t from) const {
+        return {host.MessageLog.begin() + static_cast<std::ptrdiff_t>(from), host.MessageLog.end()};
+    }
+
+    int CountCastles(std::int32_t owner) {
+        int n = 0;
+        for (int i = 0; i <= LastIndex(); ++i)
+            n += Tile(i).Kind == KindCastle && Tile(i).Owner == owner;
+        return n;
+    }
+
+    Seen seen;
+    std::size_t seenMessages = 0;
+};
+
+TEST_F(TurnCycle, AFullCycleOnSeededMapsPlaysEveryOpponentInOrderAndPaysIncome) {
+    for (std::uint64_t seed : {7u, 11u, 23u, 40u}) {
+        SCOPED_TRACE(seed);
+        host.SetSeed(seed);
+        Start();
+        ASSERT_GE(Players, 3);
+        Tile(HomeCastle).Money = 100;
+        const std::int16_t home = HomeCastle;
+        const std::size_t from = host.MessageLog.size();
+        Record();
+        ASSERT_TRUE(EndTurn());
+
+        std::vector<tk::Colour> expected;
+        for (int p = 2; p <= Players + 1; ++p)
+            expected.push_back(ColourOf[p]);
+        EXPECT_EQ(seen.Colours, expected);
+        EXPECT_FALSE(seen.WindowEnabled);
+        EXPECT_FALSE(seen.ButtonShown);
+
+        std::vector<std::string> turns;
+        for (const std::string& m : LoggedSince(from))
+            if (m.find("'s Turn") != std::string::npos)
+                turns.push_back(m);
+        std::vector<std::string> expectedTurns;
+        for (int p = 2; p <= Players + 1; ++p)
+            expectedTurns.push_back("  Player " + std::to_string(p) + "'s Turn");
+        EXPECT_EQ(turns, expectedTurns);
+        EXPECT_EQ(host.MessageLog.back(), " Your Turn");
+
+        EXPECT_GE(Tile(home).Money, 130);
+        EXPECT_LE(Tile(home).Money, 179);
+        for (int i = 0; i <= LastIndex(); ++i) {
+            ASSERT_EQ(Tile(i).CanMove, True) << i;
+            ASSERT_EQ(Tile(i).CanAttack, True) << i;
+        }
+        EXPECT_EQ(CurPlayer, Players + 2);
+        EXPECT_EQ(Selected, home);
+        EXPECT_TRUE(frmMain::Form.Enabled());
+        EXPECT_TRUE(frmMain::lButton[3].Visible());
+        EXPECT_EQ(frmMain::Tools.BackColor(), Human);
+        EXPECT_TRUE(host.Questions.empty());
+    }
+}
+
+TEST_F(TurnCycle, AnOpponentEliminatedOnTheHumansTurnPlaysNoMore) {
+    Blank(2);
+    PutCastle(At(20, 5), 1);
+    PutCastle(At(5, 5), 2, 200, 5, 3);
+    PutTroop(At(9, 9), KindSoldier2, 2);
+    PutCastle(At(5, 25), 3, 200, 5, 3);
+    // The human's blow took the castle; the click's elimination check follows.
+    PutGround(At(5, 5), KindLand);
+    const std::int64_t before = host.NowMicros;
+    ASSERT_TRUE(tk::Deliver(mOpponent::CheckDeaths));
+    EXPECT_GE(host.NowMicros - before, 1001 * 1000);
+    EXPECT_LE(host.NowMicros - before, 1002 * 1000);
+    EXPECT_EQ(Message(), " Player 2 died!");
+    EXPECT_EQ(DeadPlayers[0], 2);
+    EXPECT_EQ(Tile(At(9, 9)).Kind, KindLand);
+    EXPECT_EQ(Tile(At(9, 9)).Owner, NoOwner);
+    EXPECT_EQ(PicOf(At(9, 9)), 102);
+
+    const std::size_t from = host.MessageLog.size();
+    Record();
+    ASSERT_TRUE(EndTurn());
+    EXPECT_EQ(seen.Colours, std::vector<tk::Colour>{ColourOf[3]});
+    EXPECT_EQ(LoggedSince(from), (std::vector<std::string>{"  Player 3's Turn", " Your Turn"}));
+}
+
+TEST_F(TurnCycle, AnOpponentWhoseCastleFallsToAnEarlierOpponentIsSkipped) {
+    Blank(2);
+    PutCastle(At(20, 5), 1);
+    PutCastle(At(5, 5), 2, 0, 5, 3);
+    PutTroop(At(10, 11), KindSoldier3, 2);
+    PutCastle(At(10, 12), 3, 200, 2, 3);
+    Tile(At(10, 11)).Target = static_cast<std::int16_t>(At(10, 12));
+    PutTroop(At(15, 20), KindMage1, 3);
+
+    const std::size_t from = host.MessageLog.size();
+    Record();
+    ASSERT_TRUE(EndTurn());
+    EXPECT_EQ(LoggedSince(from),
+              (std::vector<std::string>{"  Player 2's Turn", " Player 3 died!", " Your Turn"}));
+    EXPECT_EQ(seen.Colours, std::vector<tk::Colour>{ColourOf[2]});
+    EXPECT_EQ(DeadPlayers[0], 3);
+    EXPECT_EQ(Tile(At(10, 12)).Kind, KindLand);
+    EXPECT_EQ(Tile(At(15, 20)).Kind, KindLand);
+    EXPECT_EQ(Tile(At(15, 20)).Owner, NoOwner);
+    EXPECT_TRUE(host.Questions.empty());
+}
+
+class HumanCastleFalls : public TurnCycle {
+protected:
+    // Opponent 3 of 2, 3 and 4 holds a soldier beside the human's castle, which has 1 hp left.
+    void SetUp() override {
+        Blank(3);
+        PutCastle(At(20, 5), 1, 200, 1);
+        PutTroop(At(15, 15), KindSoldier1, 1);
+        PutCastle(At(3, 3), 2, 0, 5, 3);
+        PutCastle(At(3, 20), 3, 0, 5, 3);
+        PutTroop(At(20, 6), KindSoldier3, 3);
+        Tile(At(20, 6)).Target = static_cast<std::int16_t>(At(20, 5));
+        PutCastle(At(10, 28), 4, 0, 5, 3);
+        from = host.MessageLog.size();
+        Record();
+    }
+    std::size_t from = 0;
+};
+
+TEST_F(HumanCastleFalls, TheLaterOpponentsStillPlayThenTheHumanLosesAndNoEndsTheProgram) {
+    EXPECT_FALSE(EndTurn());
+    EXPECT_EQ(LoggedSince(from),
+              (std::vector<std::string>{"  Player 2's Turn", "  Player 3's Turn", " Player 1 died!",
+                                        "  Player 4's Turn", " You Lost!"}));
+    EXPECT_EQ(seen.Colours, (std::vector<tk::Colour>{ColourOf[2], ColourOf[3], ColourOf[4]}));
+    EXPECT_EQ(Tile(At(15, 15)).Kind, KindLand);
+    EXPECT_EQ(Tile(At(15, 15)).Owner, NoOwner);
+    EXPECT_EQ(PicOf(At(15, 15)), 102);
+    ASSERT_EQ(host.Questions.size(), 1u);
+    EXPECT_EQ(host.Questions[0].Title, "Morva Query");
+    EXPECT_EQ(host.Questions[0].Text, "You lost! Would you like to play again?");
+    EXPECT_TRUE(tk::Ended());
+    EXPECT_TRUE(host.QuitCalled);
+    EXPECT_EQ(host.QuitCode, 0);
+}
+
+TEST_F(HumanCastleFalls, YesStartsANewGameWithNobodyEliminated) {
+    host.YesNoAnswers = {true};
+    ASSERT_TRUE(EndTurn());
+    EXPECT_EQ(host.Questions.size(), 1u);
+    EXPECT_FALSE(tk::Ended());
+    EXPECT_GE(Players, 3);
+    EXPECT_LE(Players, 5);
+    for (int s = 0; s <= 8; ++s)
+        EXPECT_EQ(DeadPlayers[s], 0);
+    for (int p = 1; p <= Players + 1; ++p)
+        EXPECT_EQ(CountCastles(p), 1) << p;
+    EXPECT_EQ(Selected, HomeCastle);
+    EXPECT_EQ(Tile(HomeCastle).Owner, 1);
+    EXPECT_EQ(Mode, ModeNone);
+    EXPECT_EQ(frmMain::Tools.BackColor(), Human);
+    EXPECT_TRUE(frmMain::Form.Enabled());
+    // The new game's castle is on the panel with its commands.
+    EXPECT_TRUE(frmMain::lButton[0].Visible());
+    EXPECT_TRUE(frmMain::lButton[3].Visible());
+    EXPECT_NE(host.MessageLog.back(), " Your Turn");
+}
+
+TEST_F(TurnCycle, TheEndOfTheRoundTestsDefeatBeforeVictory) {
+    struct Case {
+        bool humanCastle;
+        const char* message;
+        const char* question;
+    };
+    for (const Case& c : {Case{true, " You Won!", "You won! Would you like to play again?"},
+                          Case{false, " You Lost!", "You lost! Would you like to play again?"}}) {
+        SCOPED_TRACE(c.message);
+        Blank(1);
+        host.Questions.clear();
+        if (c.humanCastle)
+            PutCastle(At(20, 5), 1);
+        DeadPlayers[0] = 2; // opponent 2 has lost its castle already
+        EXPECT_FALSE(EndTurn());
+        EXPECT_EQ(host.MessageLog.back(), c.message);
+        ASSERT_EQ(host.Questions.size(), 1u);
+        EXPECT_EQ(host.Questions[0].Text, c.question);
+    }
+}
+
+TEST_F(TurnCycle, GameOverAsksByTheWonFlagAndEndsOnNo) {
+    struct Case {
+        std::int16_t won;
+        const char* question;
+    };
+    for (const Case& c : {Case{-1, "You won! Would you like to play again?"},
+                          Case{0, "You lost! Would you like to play again?"},
+                          Case{1, "You lost! Would you like to play again?"}}) {
+        SCOPED_TRACE(c.won);
+        Start();
+        host.Questions.clear();
+        EXPECT_FALSE(tk::Deliver([&] { mOpponent::GameOver(c.won); }));
+        ASSERT_EQ(host.Questions.size(), 1u);
+        EXPECT_EQ(host.Questions[0].Title, "Morva Query");
+        EXPECT_EQ(host.Questions[0].Text, c.question);
+        EXPECT_TRUE(tk::Ended());
+    }
+}
+
+TEST_F(TurnCycle, TheSelectedTroopKilledMeanwhileIsShownAsLand) {
+    Blank(1);
+    PutCastle(At(20, 5), 1);
+    PutTroop(At(12, 12), KindSoldier1, 1);
+    PutCastle(At(3, 3), 2, 0, 5, 3);
+    PutTroop(At(12, 13), KindSoldier3, 2);
+    Tile(At(12, 13)).Target = static_cast<std::int16_t>(At(12, 12));
+    SelectTile(At(12, 12));
+    ASSERT_TRUE(EndTurn());
+    EXPECT_EQ(Selected, At(12, 12));
+    EXPECT_EQ(Tile(At(12, 12)).Kind, KindLand);
+    EXPECT_EQ(PicOf(At(12, 12)), 126); // the tinted land of the selection mark
+    EXPECT_EQ(host.MessageLog.back(), " Your Turn");
+}
+
+TEST_F(TurnCycle, CheckDeathsWithEveryoneAliveShowsNothingAndDoesNotPause) {
+    Blank(2);
+    PutCastle(At(20, 5), 1);
+    PutCastle(At(3, 3), 2);
+    PutCastle(At(3, 20), 3);
+    const std::size_t log = host.MessageLog.size();
+    const std::int64_t before = host.NowMicros;
+    ASSERT_TRUE(tk::Deliver(mOpponent::CheckDeaths));
+    EXPECT_EQ(host.MessageLog.size(), log);
+    EXPECT_EQ(host.NowMicros, before);
+    EXPECT_EQ(DeadPlayers[0], 0);
+}
+
+TEST_F(TurnCycle, TheLastOpponentIsEliminatedLikeTheOthers) {
+    Blank(2);
+    PutCastle(At(20, 5), 1);
+    PutCastle(At(3, 3), 2);
+    PutTroop(At(8, 8), KindMage2, 3);
+    ASSERT_TRUE(tk::Deliver(mOpponent::CheckDeaths));
+    EXPECT_EQ(Message(), " Player 3 died!");
+    EXPECT_EQ(DeadPlayers[0], 3);
+    EXPECT_EQ(Tile(At(8, 8)).Kind, KindLand);
+    EXPECT_EQ(Tile(At(8, 8)).Level, 0);
+    EXPECT_EQ(mOpponent::IsDead(3), True);
+    EXPECT_EQ(mOpponent::IsDead(2), False);
+}
+
+TEST_F(TurnCycle, DeadPlayersFillsOnlyTheSlotsUpToPlayers) {
+    Start();
+    Players = 3;
+    for (auto& d : DeadPlayers)
+        d = 0;
+    for (std::int16_t p : {4, 2, 1, 3, 5})
+        mOpponent::AddDead(p);
+    EXPECT_EQ((std::vector<std::int16_t>(DeadPlayers, DeadPlayers + 9)),
+              (std::vector<std::int16_t>{4, 2, 1, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(mOpponent::IsDead(5), False);
+    DeadPlayers[5] = 6; // beyond the searched slots
+    EXPECT_EQ(mOpponent::IsDead(6), False);
+    EXPECT_EQ(mOpponent::IsDead(3), True);
+}
+
+TEST_F(TurnCycle, PlayerColoursFollowTheTableAndOtherNumbersKeepThePanel) {
+    Start();
+    for (std::int16_t p = -1; p <= 9; ++p) {
+        SCOPED_TRACE(p);
+        frmMain::Tools.SetBackColor(0x123456);
+        mOpponent::ShowPlayerColour(p);
+        const tk::Colour expected = p >= 2 && p <= 7 ? ColourOf[p] : 0x123456;
+        EXPECT_EQ(frmMain::Tools.BackColor(), expected);
+    }
+}
+
+TEST_F(TurnCycle, ShowButtonsLeavesTheCloseLabelAlone) {
+    Start();
+    mOpponent::ShowButtons(False);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_FALSE(frmMain::lButton[i].Visible());
+    EXPECT_TRUE(frmMain::lButton[4].Visible());
+    mOpponent::ShowButtons(1); // any non-zero value shows them
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_TRUE(frmMain::lButton[i].Visible());
+}
+
+TEST_F(TurnCycle, IncomeIsThirtyToSeventyNineForEveryCastleAndSaturates) {
+    Blank(2);
+    PutCastle(At(20, 5), 1, 0);
+    PutCastle(At(3, 3), 2, -32768);
+    PutCastle(At(3, 20), 3, 32760);
+    PutCastle(At(12, 12), NoOwner, 5); // a castle of nobody is paid all the same
+    PutTroop(At(8, 8), KindSoldier1, 2);
+    Tile(At(8, 8)).Money = 7;
+    std::vector<int> gains;
+    for (int round = 0; round < 40; ++round) {
+        Tile(At(20, 5)).Money = 0;
+        Tile(At(3, 3)).Money = -32768;
+        Tile(At(12, 12)).Money = 5;
+        mOpponent::CollectIncome();
+        gains.push_back(Tile(At(20, 5)).Money);
+        gains.push_back(Tile(At(3, 3)).Money + 32768);
+        gains.push_back(Tile(At(12, 12)).Money - 5);
+        EXPECT_EQ(Tile(At(3, 20)).Money, 32767);
+    }
+    EXPECT_EQ(*std::min_element(gains.begin(), gains.end()) >= 30, true);
+    EXPECT_EQ(*std::max_element(gains.begin(), gains.end()) <= 79, true);
+    EXPECT_LT(*std::min_element(gains.begin(), gains.end()), 40);
+    EXPECT_GT(*std::max_element(gains.begin(), gains.end()), 69);
+    EXPECT_EQ(Tile(At(8, 8)).Money, 7);
+}
+
+TEST_F(TurnCycle, ThePausesOfAScriptedTurnLieWithinTheirRanges) {
+    // Opponent 2: no money, one soldier that steps up toward the human's castle and then
+    // attacks the human's stronger soldier; opponent 3 has no castle and is eliminated.
+    std::vector<std::int64_t> totals;
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE(seed);
+        host.SetSeed(seed);
+        Blank(2);
+        PutCastle(At(3, 10), 1);
+        PutTroop(At(10, 10), KindSoldier3, 1);
+        PutCastle(At(20, 2), 2, 0);
+        PutTroop(At(12, 10), KindSoldier1, 2);
+        Tile(At(12, 10)).Target = static_cast<std::int16_t>(At(3, 10));
+        PutTroop(At(22, 25), KindSoldier1, 3);
+        Record();
+        const std::int64_t start = host.NowMicros;
+        ASSERT_TRUE(EndTurn());
+        const std::int64_t end = host.NowMicros;
+
+        EXPECT_EQ(Tile(At(11, 10)).Kind, KindLand); // the soldier stepped up and died there
+        EXPECT_EQ(Tile(At(12, 10)).Kind, KindLand);
+        EXPECT_EQ(Tile(At(10, 10)).Kind, KindSoldier3);
+        ASSERT_EQ(seen.Texts.size(), 2u);
+        EXPECT_EQ(seen.Texts[0].first, "  Player 2's Turn");
+        EXPECT_EQ(seen.Texts[1].first, " Player 3 died!");
+        EXPECT_EQ(seen.Texts[0].second, start);
+        // The turn's pause, the lit land, the march and the attack. Each pause ends at the
+        // first pump step at or past its time: 1 ms more, or 2 when the clock's seconds round
+        // just below it.
+        const std::int64_t turn = seen.Texts[1].second - seen.Texts[0].second;
+        EXPECT_GE(turn, (500 + 250 + 200 + 250 + 4) * 1000);
+        EXPECT_LE(turn, (500 + 549 + 599 + 549 + 8) * 1000);
+        EXPECT_GE(end - seen.Texts[1].second, 1001 * 1000);
+        EXPECT_LE(end - seen.Texts[1].second, 1002 * 1000);
+        totals.push_back(end - start);
+    }
+    EXPECT_LT(*std::min_element(totals.begin(), totals.end()),
+              *std::max_element(totals.begin(), totals.end()));
+}
+
+} // namespace
