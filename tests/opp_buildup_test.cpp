@@ -1,0 +1,252 @@
+// An opponent's build-up: training beside its castle or upgrading a troop, by army and style.
+#include <vector>
+
+#include "opponents/mOpponent.h"
+#include "support/TestSupport.h"
+
+using namespace mGlobals;
+
+namespace {
+
+class BuildUp : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        Start();
+        BlankLand();
+        Players = 2;
+        CurPlayer = 2;
+    }
+
+    /// Runs the build-up step of opponent 2; answers the paused time in ms.
+    std::int64_t Reinforce() {
+        const std::int64_t before = host.NowMicros;
+        EXPECT_TRUE(tk::Deliver(mOpponent::Reinforce));
+        return (host.NowMicros - before) / 1000;
+    }
+
+    /// The tiles of opponent 2 that are troops.
+    std::vector<int> Troops() {
+        std::vector<int> out;
+        for (int i = 0; i <= LastIndex(); ++i)
+            if (Tile(i).Owner == 2 && IsTroopKind(Tile(i).Kind))
+                out.push_back(i);
+        return out;
+    }
+
+    int Castle(std::int16_t money, std::int32_t style = 0) {
+        const int c = At(10, 10);
+        PutCastle(c, 2, money, 5, style);
+        return c;
+    }
+};
+
+TEST_F(BuildUp, ACastleAloneTrainsWithMoreThanTwentyFive) {
+    struct Case {
+        std::int16_t money;
+        bool trains;
+    };
+    for (const Case& c : {Case{26, true}, Case{25, false}, Case{300, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.money);
+        SetUp();
+        const int home = Castle(c.money);
+        const std::int64_t paused = Reinforce();
+        const std::vector<int> troops = Troops();
+        if (!c.trains) {
+            EXPECT_TRUE(troops.empty());
+            EXPECT_EQ(Tile(home).Money, c.money);
+            EXPECT_EQ(paused, 0);
+            continue;
+        }
+        ASSERT_EQ(troops.size(), 1u);
+        const int t = troops[0];
+        EXPECT_TRUE(t == home - 1 || t == home + 1 || t == home - RowLen || t == home + RowLen);
+        const TileRec& troop = Tile(t);
+        EXPECT_TRUE(troop.Kind == KindSoldier1 || troop.Kind == KindMage1);
+        EXPECT_EQ(troop.Level, 1);
+        EXPECT_EQ(troop.ToLv, 2);
+        EXPECT_EQ(troop.Ground, KindLand);
+        EXPECT_EQ(PicOf(t), troop.Kind);
+        EXPECT_EQ(Tile(home).Money, c.money - (troop.Kind == KindSoldier1 ? 25 : 35));
+        EXPECT_GE(paused, 501);
+        EXPECT_LE(paused, 502);
+    }
+}
+
+TEST_F(BuildUp, SoldiersAndMagesAreBothTrainedAndAMageCanLeaveMinusNine) {
+    bool soldier = false, mage = false;
+    for (int attempt = 0; attempt < 40 && !(soldier && mage); ++attempt) {
+        SetUp();
+        const int home = Castle(26);
+        Reinforce();
+        const std::vector<int> troops = Troops();
+        ASSERT_EQ(troops.size(), 1u);
+        if (Tile(troops[0]).Kind == KindMage1) {
+            mage = true;
+            EXPECT_EQ(Tile(home).Money, -9);
+        } else {
+            soldier = true;
+            EXPECT_EQ(Tile(home).Money, 1);
+        }
+    }
+    EXPECT_TRUE(soldier);
+    EXPECT_TRUE(mage);
+}
+
+TEST_F(BuildUp, ABoxedInCastleTriesFiftyTimesAndGetsItsMoneyBack) {
+    const int home = Castle(200);
+    PutGround(home - 1, KindWater);
+    PutGround(home + 1, KindCoastUpLeft);
+    PutTroop(home - RowLen, KindSoldier3, 1);
+    PutCastle(home + RowLen, 3);
+    const std::int64_t paused = Reinforce();
+    EXPECT_TRUE(Troops().empty());
+    EXPECT_EQ(Tile(home).Money, 200);
+    EXPECT_EQ(paused, 0);
+}
+
+TEST_F(BuildUp, ACastleOnTheTopRowTrainsOnlyOnTheBoard) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        SetUp();
+        const int home = 5;
+        PutCastle(home, 2, 200);
+        PutGround(home - 1, KindWater);
+        PutGround(home + 1, KindWater);
+        Reinforce();
+        const std::vector<int> troops = Troops();
+        ASSERT_EQ(troops.size(), 1u);
+        EXPECT_EQ(troops[0], home + RowLen);
+    }
+}
+
+TEST_F(BuildUp, ThreePiecesTakeTheTrainingBranchAndStyleOneStopsThere) {
+    struct Case {
+        std::int32_t style;
+        bool trains;
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}, Case{2, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.style);
+        SetUp();
+        const int home = Castle(200, c.style);
+        PutTroop(At(15, 3), KindSoldier1, 2);
+        PutTroop(At(16, 3), KindMage1, 2);
+        const std::int64_t paused = Reinforce();
+        EXPECT_EQ(Troops().size(), c.trains ? 3u : 2u);
+        // The two troops are never upgraded in this branch.
+        EXPECT_EQ(Tile(At(15, 3)).Kind, KindSoldier1);
+        EXPECT_EQ(Tile(At(16, 3)).Kind, KindMage1);
+        if (!c.trains) {
+            EXPECT_EQ(Tile(home).Money, 200);
+            EXPECT_EQ(paused, 0);
+        }
+    }
+}
+
+TEST_F(BuildUp, ALargerArmyBelowAnAverageOfTwoUpgradesItsFirstTroop) {
+    const int home = Castle(200);
+    PutTroop(At(15, 3), KindSoldier1, 2);
+    PutTroop(At(14, 8), KindMage1, 2); // lower index: this one is upgraded
+    PutTroop(At(16, 3), KindSoldier1, 2);
+    const std::int64_t paused = Reinforce();
+    EXPECT_EQ(Tile(At(14, 8)).Kind, KindMage2);
+    EXPECT_EQ(Tile(At(14, 8)).Level, 2);
+    EXPECT_EQ(Tile(At(14, 8)).ToLv, 3);
+    EXPECT_EQ(Tile(At(15, 3)).Kind, KindSoldier1);
+    EXPECT_EQ(Tile(home).Money, 200 - 55);
+    EXPECT_EQ(Troops().size(), 3u);
+    EXPECT_GE(paused, 501);
+    EXPECT_LE(paused, 502);
+}
+
+TEST_F(BuildUp, AnUpgradeTheCastleCannotPayIsRefusedAndNothingIsTrained) {
+    const int home = Castle(45);
+    PutTroop(At(15, 3), KindSoldier3, 2); // level 3 is passed over
+    PutTroop(At(15, 5), KindSoldier1, 2);
+    PutTroop(At(16, 3), KindSoldier2, 2);
+    PutTroop(At(17, 3), KindMage1, 2);
+    // 7 levels on 5 pieces: 1.4, below 2.
+    const std::int64_t paused = Reinforce();
+    EXPECT_EQ(Message(), " You dont have enough money to do that!");
+    EXPECT_EQ(Tile(At(15, 5)).Kind, KindSoldier1);
+    EXPECT_EQ(Tile(home).Money, 45);
+    EXPECT_EQ(Troops().size(), 4u);
+    EXPECT_GE(paused, 501);
+}
+
+TEST_F(BuildUp, TheAverageDecidesBetweenUpgradeAndTraining) {
+    struct Case {
+        std::vector<std::int32_t> kinds;
+        bool upgrades;
+    };
+    const std::vector<Case> cases = {
+        {{KindSoldier3, KindSoldier3, KindMage2}, false},                        // 8 / 4 = 2
+        {{KindSoldier3, KindMage2, KindSoldier2}, true},                         // 7 / 4
+        {{KindSoldier3, KindSoldier3, KindSoldier3, KindMage3, KindMage3}, false}, // 15 / 6
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const int home = Castle(500);
+        for (std::size_t k = 0; k < c.kinds.size(); ++k)
+            PutTroop(At(15 + static_cast<int>(k), 3), c.kinds[k], 2);
+        const std::size_t before = Troops().size();
+        std::int32_t levels = 0;
+        for (int t : Troops())
+            levels += Tile(t).Level;
+        Reinforce();
+        std::int32_t after = 0;
+        for (int t : Troops())
+            after += Tile(t).Level;
+        if (c.upgrades) {
+            EXPECT_EQ(Troops().size(), before);
+            EXPECT_EQ(after, levels + 1);
+        } else if (before + 1 < 6) {
+            EXPECT_EQ(Troops().size(), before + 1); // trained
+        } else {
+            EXPECT_EQ(Troops().size(), before); // at the limit of 6 pieces: nothing at all
+            EXPECT_EQ(after, levels);
+            EXPECT_EQ(Tile(home).Money, 500);
+        }
+    }
+}
+
+TEST_F(BuildUp, UpgradeTroopAnswersWhetherItFoundATroopBelowLevelThree) {
+    const int home = Castle(500);
+    PutTroop(At(15, 3), KindSoldier3, 2);
+    PutTroop(At(15, 5), KindMage3, 2);
+    PutTroop(At(18, 5), KindSoldier1, 3); // another player's troop is never upgraded
+    std::int16_t found = 0;
+    ASSERT_TRUE(tk::Deliver([&] { found = mOpponent::UpgradeTroop(); }));
+    EXPECT_EQ(found, False);
+    EXPECT_EQ(Tile(At(18, 5)).Kind, KindSoldier1);
+    PutTroop(At(20, 5), KindSoldier2, 2);
+    Selected = 0;
+    ASSERT_TRUE(tk::Deliver([&] { found = mOpponent::UpgradeTroop(); }));
+    EXPECT_EQ(found, True);
+    EXPECT_EQ(Selected, home);
+    EXPECT_EQ(Tile(At(20, 5)).Kind, KindSoldier3);
+    EXPECT_EQ(Tile(home).Money, 500 - 65);
+}
+
+TEST_F(BuildUp, CountsAndLevelsIncludeTheCastle) {
+    const int home = Castle(500);
+    Tile(home).Level = 2; // a castle keeps its tile's level from an earlier game
+    PutTroop(At(15, 3), KindSoldier3, 2);
+    PutTroop(At(16, 3), KindMage1, 2);
+    PutTroop(At(17, 3), KindMage1, 3);
+    EXPECT_EQ(mOpponent::CountPieces(), 3);
+    EXPECT_EQ(mOpponent::SumLevels(), 6);
+}
+
+TEST_F(BuildUp, ANewTroopKeepsTheFlagsItsTileHeld) {
+    const int home = Castle(200);
+    for (int side : {home - 1, home + 1, home - RowLen, home + RowLen}) {
+        Tile(side).CanMove = False;
+        Tile(side).CanAttack = True;
+    }
+    Reinforce();
+    const std::vector<int> troops = Troops();
+    ASSERT_EQ(troops.size(), 1u);
+    EXPECT_EQ(Tile(troops[0]).CanMove, False);
+    EXPECT_EQ(Tile(troops[0]).CanAttack, True);
+}
+
+} // namespace

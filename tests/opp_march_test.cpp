@@ -1,0 +1,312 @@
+// Opponent troops choosing targets and marching toward them, one tile a turn.
+#include <set>
+#include <vector>
+
+#include "opponents/mOpponent.h"
+#include "rules/mPublicRoutines.h"
+#include "support/TestSupport.h"
+
+using namespace mGlobals;
+
+namespace {
+
+class March : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        Start();
+        BlankLand();
+        Players = 2;
+        CurPlayer = 2;
+        for (auto& d : DeadPlayers)
+            d = 0;
+    }
+
+    /// Runs `phase` as opponent 2; answers the paused time in ms.
+    std::int64_t Run(void (*phase)()) {
+        const std::int64_t before = host.NowMicros;
+        EXPECT_TRUE(tk::Deliver(phase));
+        return (host.NowMicros - before) / 1000;
+    }
+
+    std::int16_t Idx(int i) const { return static_cast<std::int16_t>(i); }
+
+    /// The direction StepToward picks for a troop on `a` heading for `t`.
+    std::int16_t Step(int a, int t) {
+        Selected = Idx(a);
+        mPublicRoutines::FindFreeLand();
+        return mOpponent::StepToward(Idx(a), Idx(t));
+    }
+};
+
+TEST_F(March, StepTowardClosesTheRowsFirstThenTheRowAndSidestepsLeftBeforeRight) {
+    struct Case {
+        int targetRow, targetCol;
+        std::vector<int> blocked; // directions made water: 1 up, 2 down, 3 right, 4 left
+        std::int16_t expected;
+    };
+    const std::vector<Case> cases = {
+        {10, 20, {}, 3},        {10, 20, {3}, 1},       {10, 20, {3, 1}, 2},
+        {10, 20, {3, 1, 2}, 4}, {10, 20, {1, 2, 3, 4}, 0},
+        {10, 2, {}, 4},         {10, 2, {4}, 1},        {10, 2, {4, 1}, 2},
+        {10, 2, {4, 1, 2}, 3},
+        {10, 11, {}, 4}, // right beside it: not "further right"
+        {20, 10, {}, 2},        {20, 10, {2}, 4},       {20, 10, {2, 4}, 3},
+        {20, 10, {2, 4, 3}, 1}, {11, 0, {}, 2},
+        {2, 30, {}, 1},         {2, 30, {1}, 4},        {2, 30, {1, 4}, 3},
+        {2, 30, {1, 4, 3}, 2},  {9, 32, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.targetRow << "," << c.targetCol << " blocked "
+                                        << c.blocked.size());
+        SetUp();
+        const int a = At(10, 10);
+        PutTroop(a, KindSoldier1, 2);
+        for (int d : c.blocked) {
+            const int side = d == 1 ? a - RowLen : d == 2 ? a + RowLen : d == 3 ? a + 1 : a - 1;
+            PutGround(side, KindWater);
+        }
+        EXPECT_EQ(Step(a, At(c.targetRow, c.targetCol)), c.expected);
+    }
+}
+
+TEST_F(March, StepTowardNeverTakesASideOffTheBoardOrAPiece) {
+    const int a = At(0, 5);
+    PutTroop(a, KindSoldier1, 2);
+    PutTroop(a + 1, KindMage1, 3);
+    EXPECT_EQ(Step(a, At(0, 20)), 2); // right is a piece, up is off the board
+    PutGround(a + RowLen, KindCoastDownLeft);
+    EXPECT_EQ(Step(a, At(0, 20)), 4);
+}
+
+TEST_F(March, TheArmyMarchesByStyleLevelsAndABoxedInCastle) {
+    struct Case {
+        std::int32_t style;
+        std::vector<std::int32_t> others; // further troops (without targets)
+        bool boxed;
+        bool marches;
+    };
+    const std::vector<Case> cases = {
+        {0, {}, false, true},
+        {1, {}, false, false},
+        {1, {}, true, true},
+        {1, {KindSoldier1}, false, true},
+        {2, {KindSoldier1}, false, false},
+        {2, {KindSoldier1}, true, true},
+        {2, {KindSoldier1, KindMage1}, false, true},
+        {4, {KindSoldier3, KindMage3}, false, false},
+        {4, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " others " << c.others.size()
+                                        << " boxed " << c.boxed);
+        SetUp();
+        const int home = At(20, 3);
+        PutCastle(home, 2, 0, 5, c.style);
+        if (c.boxed)
+            for (int side : {home - 1, home + 1, home - RowLen, home + RowLen})
+                PutGround(side, KindWater);
+        PutCastle(At(5, 15), 1);
+        const int a = At(15, 15);
+        PutTroop(a, KindSoldier1, 2);
+        Tile(a).Target = Idx(At(5, 15));
+        for (std::size_t k = 0; k < c.others.size(); ++k)
+            PutTroop(At(22, 10 + 2 * static_cast<int>(k)), c.others[k], 2);
+        const std::int64_t paused = Run(mOpponent::MarchTroops);
+        if (c.marches) {
+            EXPECT_EQ(Tile(a - RowLen).Kind, KindSoldier1);
+            EXPECT_EQ(Tile(a - RowLen).Owner, 2);
+            EXPECT_EQ(Tile(a).Kind, KindLand);
+            EXPECT_GE(paused, 250 + 200 + 2);
+            EXPECT_LE(paused, 549 + 599 + 4);
+        } else {
+            EXPECT_EQ(Tile(a).Kind, KindSoldier1);
+            EXPECT_EQ(paused, 0);
+        }
+    }
+}
+
+TEST_F(March, ATroopWithItsTargetInReachStaysButStillPauses) {
+    struct Case {
+        std::int32_t kind;
+        int targetOffsetCols;
+        bool steps;
+    };
+    // A soldier beside its target and a mage two away stay; a mage beside it steps.
+    for (const Case& c : {Case{KindSoldier2, 1, false}, Case{KindMage1, 2, false},
+                          Case{KindMage1, 1, true}, Case{KindSoldier1, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.targetOffsetCols);
+        SetUp();
+        PutCastle(At(20, 3), 2, 0);
+        const int a = At(10, 10);
+        PutTroop(a, c.kind, 2);
+        Tile(a).Target = Idx(a - c.targetOffsetCols);
+        const std::int64_t paused = Run(mOpponent::MarchTroops);
+        EXPECT_EQ(Tile(a).Kind == c.kind, !c.steps);
+        if (c.steps) {
+            EXPECT_GE(paused, 250 + 200 + 2);
+        } else {
+            EXPECT_GE(paused, 201);
+            EXPECT_LE(paused, 601);
+        }
+    }
+}
+
+TEST_F(March, ATroopWithNoLandAroundStaysAfterBothPauses) {
+    PutCastle(At(20, 3), 2, 0);
+    const int a = At(10, 10);
+    PutTroop(a, KindSoldier1, 2);
+    Tile(a).Target = Idx(At(2, 2));
+    for (int side : {a - 1, a + 1, a - RowLen, a + RowLen})
+        PutGround(side, KindWater);
+    const std::int64_t paused = Run(mOpponent::MarchTroops);
+    EXPECT_EQ(Tile(a).Kind, KindSoldier1);
+    EXPECT_GE(paused, 250 + 200 + 2);
+    EXPECT_LE(paused, 549 + 599 + 4);
+}
+
+TEST_F(March, OnlyTroopsThatMayMoveAndHaveATargetMarchAndEachMovesOnce) {
+    PutCastle(At(20, 3), 2, 0);
+    const int right = At(10, 10), idle = At(14, 10), tired = At(16, 10), human = At(18, 10);
+    PutTroop(right, KindSoldier1, 2);
+    Tile(right).Target = Idx(At(10, 30)); // further right in its row
+    PutTroop(idle, KindSoldier1, 2);      // no target
+    PutTroop(tired, KindMage1, 2);
+    Tile(tired).Target = Idx(At(2, 2));
+    Tile(tired).CanMove = False;
+    PutTroop(human, KindSoldier1, 1);
+    Tile(human).Target = Idx(At(2, 2)); // a target on another player's troop moves nothing
+    Run(mOpponent::MarchTroops);
+    EXPECT_EQ(Tile(right + 1).Kind, KindSoldier1);
+    EXPECT_EQ(Tile(right + 1).CanMove, False);
+    EXPECT_EQ(Tile(right + 2).Kind, KindLand);
+    // The target stays behind on the tile the troop left.
+    EXPECT_EQ(Tile(right).Target, At(10, 30));
+    EXPECT_EQ(Tile(right + 1).Target, 0);
+    EXPECT_EQ(Tile(idle).Kind, KindSoldier1);
+    EXPECT_EQ(Tile(tired).Kind, KindMage1);
+    EXPECT_EQ(Tile(human).Kind, KindSoldier1);
+}
+
+TEST_F(March, ATargetOnTileZeroCountsAsNone) {
+    PutCastle(At(20, 3), 2, 0);
+    PutCastle(0, 1);
+    const int a = At(10, 10);
+    PutTroop(a, KindSoldier1, 2);
+    Tile(a).Target = 0;
+    EXPECT_EQ(Run(mOpponent::MarchTroops), 0);
+    EXPECT_EQ(Tile(a).Kind, KindSoldier1);
+}
+
+TEST_F(March, ATroopThatSteppedDrawsANewTargetAndJoinsItsHunters) {
+    PutCastle(At(20, 3), 2, 0);
+    const int human = At(3, 20);
+    PutCastle(human, 1);
+    const int a = At(10, 20);
+    PutTroop(a, KindSoldier1, 2);
+    Tile(a).Target = Idx(human);
+    Run(mOpponent::MarchTroops);
+    ASSERT_EQ(Tile(a - RowLen).Kind, KindSoldier1);
+    ASSERT_EQ(Tile(a - RowLen).Target, 0);
+    Run(mOpponent::ChooseTargets);
+    EXPECT_EQ(Tile(a - RowLen).Target, human); // the only tile of another player
+    ASSERT_EQ(Tile(human).HunterCount, 1);
+    EXPECT_EQ(Tile(human).Hunters[0], a - RowLen);
+}
+
+TEST_F(March, ChooseTargetsListsTheHuntersInTheOrderOfChoice) {
+    const int home = At(20, 3);
+    PutCastle(home, 2, 0);
+    const int human = At(5, 5);
+    PutCastle(human, 1);
+    // Entries left over from before the tile was cleared are overwritten from position 0.
+    Tile(human).Hunters = {400, 401, 402};
+    Tile(human).HunterCount = 0;
+    const int first = At(8, 8), second = At(12, 2), busy = At(9, 9);
+    PutTroop(first, KindSoldier1, 2);
+    PutTroop(second, KindMage2, 2);
+    PutTroop(busy, KindSoldier1, 2);
+    Tile(busy).Target = 77;
+    Run(mOpponent::ChooseTargets);
+    EXPECT_EQ(Tile(first).Target, human);
+    EXPECT_EQ(Tile(second).Target, human);
+    EXPECT_EQ(Tile(busy).Target, 77);
+    EXPECT_EQ(Tile(home).Target, 0); // the castle gets none
+    EXPECT_EQ(Tile(human).HunterCount, 2);
+    EXPECT_EQ(Tile(human).Hunters, (std::vector<std::int16_t>{Idx(first), Idx(second)}));
+}
+
+TEST_F(March, TargetsAreTilesOfOtherPlayersButNeverTheLastTile) {
+    PutCastle(At(20, 3), 2, 0);
+    const int human = At(5, 5), rival = At(7, 25), odd = At(2, 30);
+    PutCastle(human, 1);
+    PutTroop(rival, KindMage1, 3);
+    Tile(odd).Owner = 77; // an owner number of no player is another player's all the same
+    const int last = LastIndex();
+    PutTroop(last, KindSoldier1, 1);
+    Tile(At(9, 0)).Owner = 0; // cleared by the popup's Kill
+    std::vector<int> troops;
+    for (int k = 0; k < 30; ++k) {
+        troops.push_back(At(12 + k / 10, 2 + 3 * (k % 10)));
+        PutTroop(troops.back(), KindSoldier1, 2);
+    }
+    Run(mOpponent::ChooseTargets);
+    std::set<int> drawn;
+    for (int t : troops)
+        drawn.insert(Tile(t).Target);
+    EXPECT_EQ(drawn, (std::set<int>{human, rival, odd}));
+}
+
+TEST_F(March, WithNoTileOfAnotherPlayerToDrawNoTroopGetsATarget) {
+    struct Case {
+        const char* name;
+        bool onLastTile; // the only other piece stands on the never-drawn last tile
+    };
+    for (const Case& c : {Case{"nobody else", false}, Case{"only the last tile", true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PutCastle(At(20, 3), 2, 0);
+        Tile(At(5, 5)).Owner = 0;
+        if (c.onLastTile)
+            PutTroop(LastIndex(), KindSoldier2, 1);
+        const int a = At(10, 10);
+        PutTroop(a, KindSoldier1, 2);
+        Run(mOpponent::ChooseTargets);
+        EXPECT_EQ(Tile(a).Target, 0);
+        EXPECT_EQ(Tile(LastIndex()).HunterCount, 0);
+    }
+}
+
+TEST_F(March, ARoundWithNoOneLeftToHuntEndsInsteadOfDrawingForever) {
+    // The human's castle was cleared by the popup's Kill (owner 0) and the click's check
+    // eliminated the human; the only opponent left has a troop without a target.
+    Players = 1;
+    PutCastle(At(20, 3), 2, 0);
+    const int a = At(10, 10);
+    PutTroop(a, KindSoldier1, 2);
+    Tile(At(5, 5)).Owner = 0;
+    DeadPlayers[0] = 1;
+    EXPECT_FALSE(tk::Deliver(mOpponent::EndTurn));
+    EXPECT_EQ(Tile(a).Target, 0);
+    EXPECT_EQ(host.MessageLog.back(), " You Lost!");
+    ASSERT_EQ(host.Questions.size(), 1u);
+    EXPECT_EQ(host.Questions[0].Text, "You lost! Would you like to play again?");
+}
+
+TEST_F(March, CastleBoxedInAndIsFreeLand) {
+    const int home = At(10, 10);
+    PutCastle(home, 2);
+    Selected = Idx(home);
+    mPublicRoutines::FindTargets();
+    EXPECT_EQ(mOpponent::CastleBoxedIn(), False);
+    PutGround(home - 1, KindWater);
+    PutGround(home + 1, KindCoastUpRight);
+    PutTroop(home - RowLen, KindSoldier1, 1);
+    EXPECT_EQ(mOpponent::CastleBoxedIn(), False);
+    PutCastle(home + RowLen, 3);
+    EXPECT_EQ(mOpponent::CastleBoxedIn(), True);
+    EXPECT_EQ(mOpponent::IsFreeLand(NoTile), False);
+    EXPECT_EQ(mOpponent::IsFreeLand(Idx(At(3, 3))), True);
+    EXPECT_EQ(mOpponent::IsFreeLand(Idx(home - 1)), False);
+}
+
+} // namespace
