@@ -1,0 +1,55 @@
+// Whole games on the in-memory host: a scripted random human against the real opponents.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+/// One input of the scripted human, as passed to the check after it.
+struct Event {
+    int Number = 0;   ///< counted from 1 within one PlayGame
+    std::string What; ///< e.g. "click tile 412", "label Attack", "End Turn"
+};
+
+struct Options {
+    int MaxEvents = 3000;       ///< the human's inputs in one PlayGame, at most
+    int MaxEventsPerTurn = 10;  ///< a turn ends after 1 to this many inputs
+    int PopupPercent = 0;       ///< share of inputs that use the hidden popup menu
+    /// Answers to the end-of-game questions in order; No (the program ends) once they run out.
+    std::deque<bool> PlayAgain;
+    int ScreenWidthPx = 1024;
+    int ScreenHeightPx = 768;
+    /// A pause that pumps more often than this within one input counts as a hang.
+    long long MaxPumpsPerEvent = 20'000'000;
+    /// Called after every input while the program still runs.
+    std::function<void(const Event&)> Check;
+};
+
+struct GameResult {
+    bool Ended = false;        ///< the program ended (No to the question)
+    bool HitCap = false;       ///< stopped at MaxEvents with the program still running
+    bool Stalled = false;      ///< an input pumped past MaxPumpsPerEvent
+    int Events = 0;            ///< inputs made
+    int Turns = 0;             ///< rounds of opponent turns started by "End Turn"
+    int ForcedEndTurns = 0;    ///< rounds started directly because no "End Turn" label could be reached
+    int HumanWins = 0;         ///< questions that began "You won!"
+    int HumanLosses = 0;       ///< questions that began "You lost!"
+    std::int64_t VirtualMicros = 0; ///< the host's clock at the end
+    std::vector<std::string> Questions; ///< every end-of-game question, in order
+};
+
+/// Plays from program start until the program ends or an input cap is reached.
+GameResult PlayGame(std::uint64_t seed, const Options& options = {});
+
+/// The broken invariants of the current game state, empty when all hold: every tile's Kind has
+/// a picture (101 to 124); no castle belongs to a player outside 1 to Players + 1 and no player
+/// owns two; the window takes input. Castles of nobody (NoOwner or 0), which the human's Level
+/// Up or popup Upgrade of a land tile and a troop parked on a castle can leave, are allowed
+/// unless `allowOwnerless` is false.
+std::string CheckInvariants(bool allowOwnerless = true);
+
+} // namespace sim
