@@ -178,27 +178,477 @@ void Tools_KeyUp(int, int) { KeyHeld = False; }
 void Repaint() { Form.Refresh(); }
 
 // ---------------------------------------------------------------------------------------------
-// INTERIM (replaced by the player-interface work): just enough to start a game.
+// The selection panel, the highlighting, the command labels, the board clicks and the popup.
+
+namespace {
+
+TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
+
+/// The refusal of "Change Money", kept for the board click that follows the menu: that click
+/// begins by blanking the message line, and would otherwise wipe the refusal before the
+/// player could read it.
+std::string MenuNote;
+
+const std::string UpgradeList = " Upgrade what troop?\r\n"
+                                "  Soldier Lv. 1 35$\r\n"
+                                "  Soldier Lv. 2 45$\r\n"
+                                "  Mage Lv. 1 45$\r\n"
+                                "  Mage Lv. 2 55$";
+
+const std::string MoneyRefusal = "Please type a whole number from -32768 to 32767.";
+
+// Shows portrait code `code` in Face.
+void ShowFace(std::int32_t code) { Face.SetPicture(mSetup::TilePic(code)); }
+
+// The text a troop shows in the panel under its name.
+std::string TroopText(const char* name, const TileRec& t, std::int16_t Index) {
+    return std::string(name) + "  (" + std::to_string(Index) + ")\r\nPlayer " +
+           std::to_string(t.Owner) + "\r\nLevel " + std::to_string(t.Level) + "\r\nTo Lv: " +
+           std::to_string(t.ToLv);
+}
+
+// The buttons of a troop: "Attack" while it may attack, "Move" while it may move.
+void TroopButtons(const TileRec& t) {
+    PutCaption(3, "End Turn");
+    lButton[0].SetCaption("Attack");
+    lButton[0].SetEnabled(t.CanAttack != 0);
+    lButton[0].SetVisible(true);
+    lButton[1].SetCaption("Move");
+    lButton[1].SetEnabled(t.CanMove != 0);
+    lButton[1].SetVisible(true);
+    lButton[2].SetVisible(false);
+}
+
+// Shows the selected tile again, when there is one.
+void ShowSelectedTile() {
+    if (IsTileIndex(Selected))
+        ShowSeleted(T(Selected).Kind, Selected);
+}
+
+// Clears the piece from tile `t`: it takes back its ground, and a 0 there is drawn as land.
+void ClearPiece(std::int16_t t) {
+    TileRec& r = T(t);
+    r.Kind = r.Ground;
+    r.Level = 0;
+    r.Money = 0;
+    r.Owner = NoOwner;
+    Board.SetPicture(t, mSetup::TilePic(r.Kind));
+}
+
+// True when the clicked tile lies within the armed action's reach of the selected one. A
+// Selected that names no tile has no reach (and no image to measure).
+bool InReach(std::int16_t Index) {
+    return IsTileIndex(Selected) &&
+           mPublicRoutines::IsAdjacent(Board[Selected], Board[Index]) == True;
+}
+
+// One win of the attacker on Selected counts down its ToLv.
+void CountDown() {
+    TileRec& a = T(Selected);
+    a.ToLv = Sat16(a.ToLv - 1);
+}
+
+void Attack(std::int16_t Index) {
+    HighlightTiles(False);
+    TileRec& target = T(Index);
+    if (target.Kind == KindWater || target.Kind == KindLand) {
+        ShowErr("You cant attack nothing!");
+        Mode = ModeNone;
+        return;
+    }
+    if (target.Kind == KindCastle) {
+        target.Hp = Sat16(target.Hp - T(Selected).Level);
+        CountDown();
+        // A blow against a castle tries the raise but leaves the countdown where it is.
+        if (T(Selected).ToLv <= 0)
+            mPublicRoutines::LevelUp(Selected);
+        if (target.Hp > 0) {
+            ShowErr("You damaged the castle!  The castle has " + std::to_string(target.Hp) +
+                    " hp left.");
+        } else {
+            ClearPiece(Index);
+            ShowErr("You destroyed the castle!");
+        }
+    } else {
+        // Any other code is a fight, the human's own troops and coast tiles included.
+        switch (mPublicRoutines::Duel(T(Selected), target)) {
+        case 0:
+            ClearPiece(Index);
+            CountDown();
+            if (T(Selected).ToLv <= 0) {
+                mPublicRoutines::LevelUp(Selected);
+                T(Selected).ToLv = Sat16(T(Selected).Level + 1);
+            }
+            ShowErr("You Killed Him");
+            break;
+        case 1:
+            ClearPiece(Selected);
+            if (target.ToLv <= 0) {
+                mPublicRoutines::LevelUp(Index);
+                target.ToLv = Sat16(target.Level + 1);
+            }
+            ShowErr("You lost a troop!");
+            break;
+        default:
+            ClearPiece(Index);
+            ClearPiece(Selected);
+            ShowErr("They killed eachother!");
+            break;
+        }
+    }
+    T(Selected).CanAttack = False;
+    ShowSeleted(T(Selected).Kind, Selected);
+    Mode = ModeNone;
+}
+
+void Train(std::int16_t Index, std::int32_t kind, std::int16_t price) {
+    if (!InReach(Index))
+        return;
+    if (kind == KindSoldier1) {
+        std::int32_t k = KindSoldier1;
+        Board.SetPicture(Index, mSetup::TilePic(k));
+    }
+    std::int16_t level = 1;
+    std::int32_t owner = 1;
+    mSetup::PutPiece(level, Index, kind, owner);
+    HighlightTiles(False);
+    TileRec& castle = T(Selected);
+    castle.Money = Sat16(castle.Money - price);
+    Mode = ModeNone;
+    ShowSeleted(castle.Kind, Selected);
+}
+
+// "Soldier" and "Mage": arms the placement when the castle can pay for it.
+void ArmTraining(std::int32_t mode, std::int16_t price) {
+    if (!IsTileIndex(Selected))
+        return;
+    if (T(Selected).Money < price) {
+        ShowErr(" You don't have enough money!");
+        return;
+    }
+    Mode = mode;
+    mPublicRoutines::FindFreeLand();
+    HighlightTiles(True);
+    lMessages.SetCaption(" Put troop where?");
+}
+
+// Reads what a player types as an amount of money: blanks around, a sign, digits with an
+// optional decimal point, rounded half to even. Exact on the decimal text, so that a long
+// fraction just above a half still rounds up. False for anything else and for amounts that
+// round outside the 16-bit range.
+bool ReadMoney(const std::string& text, std::int16_t& out) {
+    if (text.size() > 64)
+        return false;
+    std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return false;
+    std::size_t e = text.find_last_not_of(' ') + 1;
+    std::size_t i = b;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    auto digit = [&](std::size_t k) { return k < e && text[k] >= '0' && text[k] <= '9'; };
+    long whole = 0;
+    int intDigits = 0;
+    for (; digit(i); ++i, ++intDigits) {
+        whole = whole * 10 + (text[i] - '0');
+        if (whole > 99999)
+            whole = 99999; // far outside the range already; keeps the sum small
+    }
+    int firstFrac = 0, fracDigits = 0;
+    bool restNonZero = false;
+    if (i < e && text[i] == '.') {
+        ++i;
+        for (; digit(i); ++i, ++fracDigits) {
+            if (fracDigits == 0)
+                firstFrac = text[i] - '0';
+            else if (text[i] != '0')
+                restNonZero = true;
+        }
+    }
+    if (i != e || intDigits + fracDigits == 0)
+        return false;
+    if (firstFrac > 5 || (firstFrac == 5 && (restNonZero || whole % 2 == 1)))
+        ++whole;
+    const long value = negative ? -whole : whole;
+    if (value < -32768 || value > 32767)
+        return false;
+    out = static_cast<std::int16_t>(value);
+    return true;
+}
+
+} // namespace
 
 void ShowSeleted(const std::int32_t& tType, const std::int16_t& Index) {
+    lButton[0].SetEnabled(false);
+    lButton[1].SetEnabled(false);
+    if (!IsTileIndex(Index))
+        return;
     Board.SetPicture(Index, mSetup::TintedPic(tType));
+    const TileRec& t = T(Index);
+    const std::string at = "  (" + std::to_string(Index) + ")";
+    switch (tType) {
+    case KindWater:
+        lSelected.SetCaption("Water" + at);
+        break;
+    case KindLand:
+        lSelected.SetCaption("Land" + at);
+        break;
+    case KindCastle: {
+        ShowFace(120);
+        std::string text = "Castle" + at + "\r\nPlayer " + std::to_string(t.Owner);
+        if (t.Owner == 1)
+            text += "\r\nMoney: " + std::to_string(t.Money) + "\r\nHp: " + std::to_string(t.Hp);
+        lSelected.SetCaption(text);
+        PutCaption(3, "End Turn");
+        lButton[0].SetCaption("Train");
+        lButton[0].SetEnabled(true);
+        lButton[0].SetVisible(true);
+        lButton[1].SetVisible(false);
+        lButton[2].SetVisible(false);
+        break;
+    }
+    case KindSoldier1:
+    case KindSoldier2:
+    case KindSoldier3:
+        ShowFace(119);
+        lSelected.SetCaption(TroopText("Soldier", t, Index));
+        TroopButtons(t);
+        break;
+    case KindMage1:
+    case KindMage2:
+    case KindMage3:
+        ShowFace(118);
+        lSelected.SetCaption(TroopText("Mage", t, Index));
+        TroopButtons(t);
+        break;
+    default:
+        break;
+    }
+    if (t.Owner != 1) {
+        lButton[0].SetVisible(false);
+        lButton[1].SetVisible(false);
+        lButton[2].SetVisible(false);
+    }
 }
-void PutCaption(std::int16_t, const std::string&) {}
+
+void PutCaption(std::int16_t Index, const std::string& sCaption) {
+    if (Index < 0 || Index > 4)
+        return;
+    lButton[Index].SetVisible(true);
+    lButton[Index].SetEnabled(true);
+    lButton[Index].SetCaption(sCaption);
+}
+
 void ShowErr(const std::string& sString) {
     lMessages.SetCaption(" " + sString);
     lMessages.Refresh();
 }
-std::int16_t HighlightTiles(std::int16_t) { return 0; }
-std::int16_t CheckTilesAround(const std::int16_t&) { return 0; }
-std::int32_t ExamineWhere(const std::int32_t&, const std::int32_t&) { return -1; }
-void Board_Click(std::int16_t) {}
-void Board_MouseUp(std::int16_t, int, int, float, float) {}
-void lButton_Click(std::int16_t Index) {
-    if (lButton[Index].Caption() == "X")
-        tk::End(0);
+
+std::int16_t HighlightTiles(std::int16_t OnOff) {
+    if (!IsTileIndex(Selected))
+        return 0;
+    const bool mage = IsMageKind(T(Selected).Kind);
+    for (std::int16_t entry : {NearVert[0], NearVert[1], NearHorz[1], NearHorz[0]}) {
+        if (entry == NoTile || !IsTileIndex(entry))
+            continue;
+        // A mage strikes two tiles away, so its entries are taken as they are; the others
+        // drop what index arithmetic put across a row's end.
+        if (!mage && CheckTilesAround(entry) == 0)
+            continue;
+        TileRec& t = T(entry);
+        Board.SetPicture(entry, OnOff == True ? mSetup::LitPic(t.Kind) : mSetup::TilePic(t.Kind));
+    }
+    return 0;
 }
-void mnuKill_Click() {}
-void MnuChaMny_Click() {}
-void MnuUpg_Click() {}
+
+std::int16_t CheckTilesAround(const std::int16_t& Index) {
+    if (Index == NoTile || !IsTileIndex(Index) || !IsTileIndex(Selected))
+        return False;
+    return mPublicRoutines::IsAdjacent(Board[Selected], Board[Index]);
+}
+
+std::int32_t ExamineWhere(const std::int32_t& a, const std::int32_t& b) {
+    switch (Mode) {
+    case ModeMove:
+        return (a == 1 && b == NoOwner) ? 0 : 1;
+    case ModeAttack:
+        return (a == 1 && b >= 2 && b <= 4) ? 2 : 1;
+    case ModeNone:
+        return -1;
+    default:
+        return 1;
+    }
+}
+
+void Board_Click(std::int16_t Index) {
+    // A refused entry of the popup menu that opened on this click stays readable; whatever
+    // the click itself reports replaces it.
+    ShowErr(MenuNote);
+    MenuNote.clear();
+    if (Selected > LastIndex())
+        Selected = NoTile;
+    if (Selected != NoTile && IsTileIndex(Selected))
+        Board.SetPicture(Selected, mSetup::TilePic(T(Selected).Kind));
+
+    switch (Mode) {
+    case ModeNone: {
+        const std::int32_t a = 1, b = 2;
+        if (ExamineWhere(a, b) == -1) {
+            Selected = Index;
+            mPublicRoutines::FindTargets();
+            ShowSeleted(T(Index).Kind, Index);
+        }
+        break;
+    }
+    case ModeMove:
+        if (InReach(Index)) {
+            mPublicRoutines::MoveTroop(Selected, Index);
+            ShowSeleted(T(Index).Kind, Index);
+            Selected = Index;
+            mPublicRoutines::FindTargets();
+            Mode = ModeNone;
+        }
+        break;
+    case ModeAttack:
+        if (InReach(Index))
+            Attack(Index);
+        break;
+    case ModeUpgrade:
+        if (mPublicRoutines::LevelUp(Index) == 0)
+            ShowErr("That troop is at the highest level!");
+        ShowSelectedTile();
+        Mode = ModeNone;
+        mPublicRoutines::UnlightOwnTroops();
+        break;
+    case ModeTrainSoldier:
+        Train(Index, KindSoldier1, 25);
+        break;
+    case ModeTrainMage:
+        Train(Index, KindMage1, 35);
+        break;
+    default:
+        break;
+    }
+
+    if (mOpponent::EnemyCastlesLeft() == False) {
+        ShowErr("You Won!");
+        lSelected.Refresh();
+        mOpponent::GameOver(True);
+    }
+    mOpponent::CheckDeaths();
+}
+
+void Board_MouseUp(std::int16_t Index, int Button, int, float, float) {
+    MenuNote.clear();
+    if (KeyHeld != True || Button != vbRightButton)
+        return;
+    Selected = Index;
+    switch (tk::host().PopupMenu(MenuItems)) {
+    case 0:
+        mnuKill_Click();
+        break;
+    case 1:
+        MnuChaMny_Click();
+        break;
+    case 2:
+        MnuUpg_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void lButton_Click(std::int16_t Index) {
+    if (Index < 0 || Index > 4)
+        return;
+    // Copied: the commands below change the captions.
+    const std::string caption = lButton[Index].Caption();
+    if (caption == "Attack") {
+        Mode = ModeAttack;
+        mPublicRoutines::FindTargets();
+        HighlightTiles(True);
+        lButton[3].SetCaption("Cancel");
+        lMessages.SetCaption(" Attack where?");
+    } else if (caption == "Move") {
+        Mode = ModeMove;
+        lButton[3].SetCaption("Cancel");
+        mPublicRoutines::FindFreeLand();
+        HighlightTiles(True);
+        lMessages.SetCaption(" Move troop where?");
+    } else if (caption == "Train") {
+        PutCaption(1, "Mage");
+        PutCaption(3, "Cancel");
+        PutCaption(0, "Soldier");
+        PutCaption(2, "Level Up");
+    } else if (caption == "Mage") {
+        ArmTraining(ModeTrainMage, 35);
+    } else if (caption == "Soldier") {
+        ArmTraining(ModeTrainSoldier, 25);
+    } else if (caption == "Level Up") {
+        mPublicRoutines::LightOwnTroops();
+        lMessages.SetCaption(UpgradeList);
+        Mode = ModeUpgrade;
+    } else if (caption == "End Turn") {
+        lMessages.SetCaption("");
+        mOpponent::EndTurn();
+    } else if (caption == "Cancel") {
+        Mode = ModeNone;
+        mPublicRoutines::UnlightOwnTroops();
+        HighlightTiles(False);
+        lMessages.SetCaption("");
+        ShowSelectedTile();
+    } else if (caption == "X") {
+        tk::End(0);
+    }
+}
+
+void mnuKill_Click() {
+    if (!IsTileIndex(Selected))
+        return;
+    TileRec& t = T(Selected);
+    t.Level = 0;
+    t.Hp = 0;
+    t.Style = 0;
+    t.Money = 0;
+    t.CanAttack = True;
+    t.CanMove = True;
+    t.Target = 0;
+    t.Owner = 0;
+    t.HunterCount = 0;
+    t.ToLv = 0;
+    t.Kind = KindLand;
+    t.Ground = 0;
+    std::int32_t land = KindLand;
+    Board.SetPicture(Selected, mSetup::TilePic(land));
+}
+
+void MnuChaMny_Click() {
+    if (!IsTileIndex(Selected))
+        return;
+    const std::string text = tk::host().InputBox(
+        "What would you like to change the ammount of money to?", "Change Money");
+    if (text.empty())
+        return; // the input box was cancelled
+    std::int16_t money = 0;
+    if (!ReadMoney(text, money)) {
+        ShowErr(MoneyRefusal);
+        MenuNote = MoneyRefusal;
+        return;
+    }
+    T(Selected).Money = money;
+}
+
+void MnuUpg_Click() {
+    if (!IsTileIndex(Selected))
+        return;
+    if (mPublicRoutines::LevelUp(Selected) == 0)
+        ShowErr("That troop is at the highest level!");
+    ShowSeleted(T(Selected).Kind, Selected);
+    Mode = ModeNone;
+    mPublicRoutines::UnlightOwnTroops();
+}
 
 } // namespace frmMain
