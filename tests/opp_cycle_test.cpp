@@ -40,8 +40,14 @@ protected:
         };
     }
 
-    /// The human ends the turn; false when the program ended meanwhile.
-    bool EndTurn() { return tk::Deliver(mOpponent::EndTurn); }
+    /// The human clicks "End Turn"; false when the program ended meanwhile.
+    bool EndTurn() {
+        bool offered = false;
+        for (const tk::Label& b : frmMain::lButton)
+            offered = offered || (b.Caption() == "End Turn" && b.Visible() && b.Enabled());
+        EXPECT_TRUE(offered) << "no End Turn on the panel";
+        return host.ClickCaption("End Turn");
+    }
 
     /// A blank island for the human and `players` opponents, nobody eliminated yet.
     void Blank(std::int16_t players) {
@@ -52,9 +58,14 @@ protected:
             d = 0;
     }
 
-    /// The messages logged since Record(), in order.
+    /// The messages logged since `from`, in order, without the empty line that the "End Turn"
+    /// label leaves before the round begins.
     std::vector<std::string> LoggedSince(std::size_t from) const {
-        return {host.MessageLog.begin() + static_cast<std::ptrdiff_t>(from), host.MessageLog.end()};
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < host.MessageLog.size(); ++i)
+            if (!host.MessageLog[i].empty())
+                out.push_back(host.MessageLog[i]);
+        return out;
     }
 
     int CountCastles(std::int32_t owner) {
@@ -115,16 +126,20 @@ TEST_F(TurnCycle, AFullCycleOnSeededMapsPlaysEveryOpponentInOrderAndPaysIncome) 
 TEST_F(TurnCycle, AnOpponentEliminatedOnTheHumansTurnPlaysNoMore) {
     Blank(2);
     PutCastle(At(20, 5), 1);
-    PutCastle(At(5, 5), 2, 200, 5, 3);
+    PutCastle(At(5, 5), 2, 200, 1, 3);
+    PutTroop(At(5, 6), KindSoldier2, 1);
     PutTroop(At(9, 9), KindSoldier2, 2);
     PutCastle(At(5, 25), 3, 200, 5, 3);
-    // The human's blow took the castle; the click's elimination check follows.
-    PutGround(At(5, 5), KindLand);
+    // The human's soldier takes the castle; the click's elimination check follows.
+    ASSERT_TRUE(host.ClickTile(At(5, 6)));
+    ASSERT_TRUE(host.ClickCaption("Attack"));
+    const std::size_t log = host.MessageLog.size();
     const std::int64_t before = host.NowMicros;
-    ASSERT_TRUE(tk::Deliver(mOpponent::CheckDeaths));
+    ASSERT_TRUE(host.ClickTile(At(5, 5)));
     EXPECT_GE(host.NowMicros - before, 1001 * 1000);
     EXPECT_LE(host.NowMicros - before, 1002 * 1000);
-    EXPECT_EQ(Message(), " Player 2 died!");
+    EXPECT_EQ(LoggedSince(log),
+              (std::vector<std::string>{" ", " You destroyed the castle!", " Player 2 died!"}));
     EXPECT_EQ(DeadPlayers[0], 2);
     EXPECT_EQ(Tile(At(9, 9)).Kind, KindLand);
     EXPECT_EQ(Tile(At(9, 9)).Owner, NoOwner);

@@ -277,15 +277,18 @@ TEST_F(March, WithNoTileOfAnotherPlayerToDrawNoTroopGetsATarget) {
 }
 
 TEST_F(March, ARoundWithNoOneLeftToHuntEndsInsteadOfDrawingForever) {
-    // The human's castle was cleared by the popup's Kill (owner 0) and the click's check
-    // eliminated the human; the only opponent left has a troop without a target.
+    // The human clears its own castle with the popup's Kill (owner 0) and the click's check
+    // eliminates the human; the only opponent left has a troop without a target.
     Players = 1;
     PutCastle(At(20, 3), 2, 0);
     const int a = At(10, 10);
     PutTroop(a, KindSoldier1, 2);
-    Tile(At(5, 5)).Owner = 0;
-    DeadPlayers[0] = 1;
-    EXPECT_FALSE(tk::Deliver(mOpponent::EndTurn));
+    PutCastle(At(5, 5), 1);
+    ASSERT_TRUE(host.ClickTile(At(5, 5)));
+    ASSERT_TRUE(host.PopupOnTile(At(5, 5), 0));
+    EXPECT_EQ(Tile(At(5, 5)).Owner, 0);
+    EXPECT_EQ(DeadPlayers[0], 1);
+    EXPECT_FALSE(host.ClickCaption("End Turn"));
     EXPECT_EQ(Tile(a).Target, 0);
     EXPECT_EQ(host.MessageLog.back(), " You Lost!");
     ASSERT_EQ(host.Questions.size(), 1u);
