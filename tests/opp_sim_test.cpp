@@ -22,6 +22,7 @@ TEST(Simulation, SeededGamesPlayToTheEndKeepingTheInvariants) {
         EXPECT_FALSE(r.Stalled);
         EXPECT_EQ(broken, 0);
         EXPECT_GT(r.Turns, 0);
+        EXPECT_EQ(r.ForcedEndTurns, 0); // "End Turn" could always be reached on the panel
         turns += r.Turns;
         if (r.Ended) {
             ++finished;
