@@ -15,7 +15,6 @@ namespace mSetup {
 namespace {
 
 std::string lastTempPath;
-bool appDirUsable = true;
 
 // Writes the bytes to a new temporary file in `dir`, loads it and deletes it. Answers false
 // (with the reason) only when the file could not be made, so that the caller may try
@@ -39,7 +38,8 @@ bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& 
     std::string delErr;
     const bool deleted = tk::DeleteFile(path, delErr);
     if (!pic)
-        tk::Fatal("picture resource " + std::to_string(id) + " of type CUSTOM is " + err);
+        tk::Fatal("picture resource " + std::to_string(id) + " of type CUSTOM cannot be loaded: " +
+                  err);
     if (!deleted)
         tk::Fatal("cannot delete the temporary picture file " + path + ": " + delErr);
     auto tagged = std::make_shared<tk::Picture>(*pic);
@@ -58,13 +58,12 @@ tk::Pic LoadResPicture(int id) {
         tk::Fatal("picture resource " + std::to_string(id) + " of type CUSTOM is missing");
     tk::Pic pic;
     std::string why;
-    // The program's own directory first, as the game always did; an installed game cannot
-    // write there, and a name already taken is never written through, so a private directory
-    // of this user's is the second route.
-    if (appDirUsable && RoundTrip(tk::host().AppPath(), id, bytes, pic, why))
+    // The program's own directory first, on every load, as the game always did; an installed
+    // game cannot write there, and a name already taken is never written through, so a
+    // private directory of this user's is the second route.
+    if (RoundTrip(tk::host().AppPath(), id, bytes, pic, why))
         return pic;
-    std::string firstWhy = why;
-    appDirUsable = false;
+    const std::string firstWhy = why;
     std::string dirWhy;
     const std::string dir = tk::PrivateTempDir(dirWhy);
     if (dir.empty())

@@ -1,6 +1,7 @@
 // Map generation: a new random island with water, coasts and the players' castles.
 #include "mapgen/mRndMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/mSetup.h"
@@ -19,7 +20,8 @@ TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
 
 bool IsLand(std::int16_t slot) { return slot != NoTile && IsTileIndex(slot) && T(slot).Kind == KindLand; }
 
-// The walk and the coasts see a neighbour only where the images really touch.
+// The walk sees a neighbour only where the images really touch; the coasts take the slots
+// as they are.
 bool Touches(int b, std::int16_t n) {
     return n != NoTile && mPublicRoutines::IsAdjacent(Board[b], Board[n]) != 0;
 }

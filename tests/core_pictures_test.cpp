@@ -1,0 +1,407 @@
+// Tile pictures: the lookups, the placing of pieces and the temporary-file route of every load.
+#include "support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board/mSetup.h"
+#include "ui/Services.h"
+
+using namespace mGlobals;
+using frmMain::Board;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Spit(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A directory of the test's own, removed when the test ends.
+struct ScratchDir {
+    fs::path Path;
+    ScratchDir() {
+        std::string templ = (fs::temp_directory_path() / "morva-core-XXXXXX").string();
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        Path = ::mkdtemp(buf.data());
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(Path, ec);
+    }
+};
+
+class Pictures : public testing_support::GameTest {
+protected:
+    void TearDown() override {
+        tk::SetResourceTable(nullptr);
+        tk::ResetEnded();
+    }
+    fs::path AppDir() { return host.AppPath(); }
+    // The private directory the second route writes to (made on first use).
+    fs::path PrivateDir() {
+        std::string why;
+        return tk::PrivateTempDir(why);
+    }
+    void ExpectPicturesLoaded() {
+        for (int k = 1; k <= 24; ++k) {
+            ASSERT_TRUE(TilePics[k]) << "slot " << k;
+            EXPECT_EQ(TilePics[k]->Source, 100 + k);
+            EXPECT_GT(TilePics[k]->Width, 0);
+        }
+    }
+};
+
+TEST_F(Pictures, TilePicOfZeroGivesLandAndWritesLandBack) {
+    Start();
+    std::int32_t code = 0;
+    const tk::Pic p = mSetup::TilePic(code);
+    EXPECT_EQ(code, KindLand);
+    EXPECT_EQ(p, TilePics[2]);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Source, 102);
+
+    Tile(40).Kind = 0;
+    EXPECT_EQ(mSetup::TilePic(Tile(40).Kind)->Source, 102);
+    EXPECT_EQ(Tile(40).Kind, KindLand);
+}
+
+TEST_F(Pictures, TilePicOfEveryTileCodeIsItsOwnSlot) {
+    Start();
+    for (std::int32_t c :
+         {101, 102, 103, 104, 105, 106, 107, 108, 109, 118, 119, 120, 121, 122, 123, 124}) {
+        std::int32_t code = c;
+        const tk::Pic p = mSetup::TilePic(code);
+        EXPECT_EQ(code, c);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p, TilePics[c - 100]);
+        EXPECT_EQ(p->Source, c);
+    }
+    // The portraits are 85 x 85, the tiles 32 x 32.
+    std::int32_t face = 118, tile = 104;
+    EXPECT_EQ(mSetup::TilePic(face)->Width, 85);
+    EXPECT_EQ(mSetup::TilePic(tile)->Width, 32);
+}
+
+TEST_F(Pictures, TilePicOfACodeOutsideTheTableEndsTheProgram) {
+    Start();
+    for (std::int32_t c : {99, 125, 133, -1, 1}) {
+        host.FatalReports.clear();
+        tk::ResetEnded();
+        std::int32_t code = c;
+        EXPECT_FALSE(tk::Deliver([&] { mSetup::TilePic(code); })) << c;
+        EXPECT_EQ(tk::ExitCode(), 1);
+        ASSERT_EQ(host.FatalReports.size(), 1u) << c;
+        EXPECT_NE(host.FatalReports[0].find(std::to_string(c)), std::string::npos);
+        EXPECT_EQ(code, c);
+    }
+}
+
+struct MapCase {
+    std::int32_t Code;
+    int Lit;
+    int Tinted;
+};
+
+TEST_F(Pictures, LitAndTintedPicturesFollowTheirTables) {
+    Start();
+    const MapCase cases[] = {
+        {101, 101, 125},
+        {102, 111, 126},
+        {103, 110, 127},
+        {104, 112, 128},
+        {105, 113, 129},
+        {106, 114, 130},
+        {107, 115, 131},
+        {108, 116, 132},
+        {109, 117, 133},
+        // Codes without a lighter or tinted picture load their normal one.
+        {121, 121, 121},
+        {122, 122, 122},
+        {123, 123, 123},
+        {124, 124, 124},
+    };
+    for (const MapCase& c : cases) {
+        const tk::Pic lit = mSetup::LitPic(c.Code);
+        const tk::Pic tinted = mSetup::TintedPic(c.Code);
+        ASSERT_TRUE(lit && tinted) << c.Code;
+        EXPECT_EQ(lit->Source, c.Lit) << "LitPic(" << c.Code << ")";
+        EXPECT_EQ(tinted->Source, c.Tinted) << "TintedPic(" << c.Code << ")";
+        EXPECT_EQ(lit->Width, 32);
+        // Loaded afresh, never the slot of TilePics.
+        EXPECT_NE(lit, TilePics[c.Code - 100]);
+        EXPECT_NE(mSetup::LitPic(c.Code), lit);
+    }
+}
+
+TEST_F(Pictures, PutPieceSetsPictureKindGroundOwnerLevelAndCountdownOnly) {
+    Start();
+    struct Case {
+        std::int16_t Level;
+        std::int32_t Code;
+        std::int32_t Owner;
+        Bool16 CanMove, CanAttack;
+        std::int32_t WantKind;
+    };
+    const Case cases[] = {
+        {1, KindSoldier1, 1, True, True, KindSoldier1},
+        {1, KindMage1, 3, False, True, KindMage1},
+        {2, KindMage2, 2, True, False, KindMage2},
+        {1, 0, 4, False, False, KindLand}, // a code of 0 becomes land, in the caller's variable too
+    };
+    int i = 100;
+    for (const Case& c : cases) {
+        ++i;
+        TileRec& t = Tile(i);
+        t.Ground = KindWater;
+        t.Hp = 7;
+        t.Money = 123;
+        t.Style = 2;
+        t.Target = 55;
+        t.Hunters = {9, 10};
+        t.HunterCount = 2;
+        t.CanMove = c.CanMove;
+        t.CanAttack = c.CanAttack;
+        std::int16_t level = c.Level, index = static_cast<std::int16_t>(i);
+        std::int32_t code = c.Code, owner = c.Owner;
+        mSetup::PutPiece(level, index, code, owner);
+        EXPECT_EQ(code, c.WantKind);
+        EXPECT_EQ(t.Kind, c.WantKind);
+        EXPECT_EQ(PicOf(i), c.WantKind);
+        EXPECT_EQ(Board[i].Picture, TilePics[c.WantKind - 100]);
+        EXPECT_EQ(t.Ground, KindLand);
+        EXPECT_EQ(t.Owner, c.Owner);
+        EXPECT_EQ(t.Level, c.Level);
+        EXPECT_EQ(t.ToLv, c.Level + 1);
+        EXPECT_EQ(t.CanMove, c.CanMove);
+        EXPECT_EQ(t.CanAttack, c.CanAttack);
+        EXPECT_EQ(t.Hp, 7);
+        EXPECT_EQ(t.Money, 123);
+        EXPECT_EQ(t.Style, 2);
+        EXPECT_EQ(t.Target, 55);
+        EXPECT_EQ(t.Hunters, (std::vector<std::int16_t>{9, 10}));
+        EXPECT_EQ(t.HunterCount, 2);
+        EXPECT_EQ(level, c.Level);
+        EXPECT_EQ(index, i);
+    }
+}
+
+TEST_F(Pictures, NothingIsLeftInTheProgramsDirectoryAfterAnyLoad) {
+    Start(); // LoadTilePics through BuildBoard
+    EXPECT_EQ(fs::path(mSetup::TempPicturePath()), AppDir() / "~temp.jpg");
+    EXPECT_TRUE(Entries(AppDir()).empty());
+    ASSERT_TRUE(tk::Deliver(mSetup::LoadTilePics));
+    EXPECT_TRUE(Entries(AppDir()).empty());
+    EXPECT_EQ(mSetup::LitPic(104)->Source, 112);
+    EXPECT_TRUE(Entries(AppDir()).empty());
+    EXPECT_EQ(mSetup::TintedPic(104)->Source, 128);
+    EXPECT_TRUE(Entries(AppDir()).empty());
+    EXPECT_EQ(fs::path(mSetup::TempPicturePath()), AppDir() / "~temp.jpg");
+}
+
+enum class Plant { File, Link, Directory };
+
+class PlantedName : public Pictures, public ::testing::WithParamInterface<Plant> {};
+
+TEST_P(PlantedName, IsNeverFollowedNorWrittenAndTheLoadGoesThePrivateWay) {
+    Start();
+    ScratchDir outside;
+    const fs::path planted = AppDir() / "~temp.jpg";
+    const fs::path victim = outside.Path / "victim.txt";
+    Spit(victim, "do not touch");
+    switch (GetParam()) {
+    case Plant::File:
+        Spit(planted, "planted");
+        break;
+    case Plant::Link:
+        fs::create_symlink(victim, planted);
+        break;
+    case Plant::Directory:
+        fs::create_directory(planted);
+        break;
+    }
+
+    for (int k = 1; k <= 24; ++k)
+        TilePics[k].reset();
+    ASSERT_TRUE(tk::Deliver(mSetup::LoadTilePics));
+    ExpectPicturesLoaded();
+    const tk::Pic lit = mSetup::LitPic(109);
+    ASSERT_TRUE(lit);
+    EXPECT_EQ(lit->Source, 117);
+    EXPECT_EQ(mSetup::TintedPic(101)->Source, 125);
+
+    // The planted thing is exactly as it was, and nothing else appeared beside it.
+    EXPECT_EQ(Entries(AppDir()), std::vector<std::string>{"~temp.jpg"});
+    switch (GetParam()) {
+    case Plant::File:
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(planted)));
+        EXPECT_EQ(Slurp(planted), "planted");
+        break;
+    case Plant::Link:
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(planted)));
+        EXPECT_EQ(fs::read_symlink(planted), victim);
+        break;
+    case Plant::Directory:
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(planted)));
+        EXPECT_TRUE(Entries(planted).empty());
+        break;
+    }
+    EXPECT_EQ(Slurp(victim), "do not touch");
+    EXPECT_EQ(Entries(outside.Path), std::vector<std::string>{"victim.txt"});
+    // The load went through the private directory, which is empty again.
+    const fs::path used = mSetup::TempPicturePath();
+    EXPECT_EQ(used.parent_path(), PrivateDir());
+    EXPECT_NE(used.parent_path(), AppDir());
+    EXPECT_TRUE(Entries(PrivateDir()).empty());
+
+    // Once the name is free again, the program's directory serves the next load.
+    fs::remove(planted);
+    EXPECT_EQ(mSetup::LitPic(102)->Source, 111);
+    EXPECT_EQ(fs::path(mSetup::TempPicturePath()), planted);
+    EXPECT_TRUE(Entries(AppDir()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
+                         ::testing::Values(Plant::File, Plant::Link, Plant::Directory));
+
+TEST_F(Pictures, AProgramDirectoryNobodyCanWriteToLoadsThroughThePrivateDirectory) {
+    // Neither of these can be written even by root.
+    for (const std::string& dir :
+         {std::string("/proc/self/morva-no-such-dir"),
+          (fs::temp_directory_path() / "morva-no-parent-xyz" / "sub").string()}) {
+        host.SetAppPath(dir);
+        Start();
+        ExpectPicturesLoaded();
+        EXPECT_EQ(mSetup::LitPic(103)->Source, 110);
+        EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir()) << dir;
+        EXPECT_TRUE(Entries(PrivateDir()).empty());
+        EXPECT_TRUE(host.FatalReports.empty());
+        EXPECT_FALSE(fs::exists(dir));
+    }
+}
+
+TEST_F(Pictures, AReadOnlyProgramDirectoryStaysEmpty) {
+    ScratchDir dir;
+    fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    if (::access(dir.Path.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that ignore permission bits (root)";
+    host.SetAppPath(dir.Path.string());
+    Start();
+    ExpectPicturesLoaded();
+    EXPECT_TRUE(Entries(dir.Path).empty());
+    EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir());
+}
+
+// A copy of the embedded table with resource `id` removed or its bytes replaced.
+struct BrokenTable {
+    std::vector<tk::Resource> Table;
+    std::vector<std::uint8_t> Bytes;
+    BrokenTable(int id, bool remove, std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {
+        for (const tk::Resource& r : tk::EmbeddedResources()) {
+            if (r.Id != id) {
+                Table.push_back(r);
+            } else if (!remove) {
+                tk::Resource bad = r;
+                bad.Data = Bytes.data();
+                bad.Size = Bytes.size();
+                Table.push_back(bad);
+            }
+        }
+    }
+};
+
+enum class Load { TilePics, Lit, Tinted };
+
+struct FaultCase {
+    const char* Name;
+    Load Via;
+    int Id;
+    bool Remove;
+    int Truncate;     // >= 0: keep this many bytes of the real picture; -1: use Text
+    const char* Text; // bytes of a resource that is not a picture
+    const char* Reason;
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.Name; }
+
+class BadResource : public Pictures, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(BadResource, EndsTheProgramWithOneReportAndLeavesNoFile) {
+    const FaultCase c = GetParam();
+    Start();
+    std::vector<std::uint8_t> bytes;
+    if (!c.Remove) {
+        if (c.Truncate >= 0) {
+            ASSERT_TRUE(tk::ReadResource(c.Id, "CUSTOM", bytes));
+            bytes.resize(static_cast<std::size_t>(c.Truncate));
+        } else {
+            bytes.assign(c.Text, c.Text + std::char_traits<char>::length(c.Text));
+        }
+    }
+    BrokenTable broken(c.Id, c.Remove, bytes);
+    tk::SetResourceTable(&broken.Table);
+    bool afterwards = false;
+    const bool went_on = tk::Deliver([&] {
+        switch (c.Via) {
+        case Load::TilePics:
+            mSetup::LoadTilePics();
+            break;
+        case Load::Lit:
+            mSetup::LitPic(104);
+            break;
+        case Load::Tinted:
+            mSetup::TintedPic(107);
+            break;
+        }
+        afterwards = true;
+    });
+    EXPECT_FALSE(went_on);
+    EXPECT_FALSE(afterwards) << "the game went on without its picture";
+    EXPECT_TRUE(tk::Ended());
+    EXPECT_EQ(tk::ExitCode(), 1);
+    EXPECT_TRUE(host.QuitCalled);
+    EXPECT_EQ(host.QuitCode, 1);
+    ASSERT_EQ(host.FatalReports.size(), 1u);
+    const std::string& report = host.FatalReports.front();
+    EXPECT_NE(report.find(std::to_string(c.Id)), std::string::npos) << report;
+    EXPECT_NE(report.find(c.Reason), std::string::npos) << report;
+    EXPECT_TRUE(Entries(AppDir()).empty());
+    EXPECT_TRUE(Entries(PrivateDir()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadResource,
+    ::testing::Values(FaultCase{"MissingTile", Load::TilePics, 107, true, -1, "", "missing"},
+                      FaultCase{"MissingLit", Load::Lit, 112, true, -1, "", "missing"},
+                      FaultCase{"MissingTinted", Load::Tinted, 131, true, -1, "", "missing"},
+                      FaultCase{"TextTile", Load::TilePics, 104, false, -1, "this is no picture",
+                                "not a"},
+                      FaultCase{"TextLit", Load::Lit, 112, false, -1, "GIF89a", "not a"},
+                      FaultCase{"HalfAJpeg", Load::TilePics, 104, false, 300, "", "JPEG"},
+                      FaultCase{"Empty", Load::Tinted, 131, false, -1, "", "empty"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
