@@ -176,14 +176,15 @@ TEST_F(Popup, ChangeMoneyRefusesEverythingElse) {
     }
 }
 
-TEST_F(Popup, CancellingChangeMoneyChangesNothingAndSaysNothing) {
+TEST_F(Popup, CancellingChangeMoneyKeepsTheMoneyAndSaysSo) {
     Tile(Home).Money = 123;
     const std::size_t from = host.MessageLog.size();
     ASSERT_TRUE(host.PopupOnTile(Home, 1, ""));
     EXPECT_EQ(Tile(Home).Money, 123);
     EXPECT_EQ(host.Inputs.size(), 1u);
     EXPECT_FALSE(Logged(Refusal, from));
-    EXPECT_EQ(Message(), " ");
+    // The click that follows the menu keeps the note readable.
+    EXPECT_EQ(Message(), " The money was not changed.");
 }
 
 TEST_F(Popup, ARefusalGivesWayToTheClicksOwnMessageAndDoesNotLinger) {

@@ -196,6 +196,8 @@ const std::string UpgradeList = " Upgrade what troop?\r\n"
                                 "  Mage Lv. 2 55$";
 
 const std::string MoneyRefusal = "Please type a whole number from -32768 to 32767.";
+// A cancelled (or empty) entry leaves the money as it was, and says so.
+const std::string MoneyKept = "The money was not changed.";
 
 // Shows portrait code `code` in Face.
 void ShowFace(std::int32_t code) { Face.SetPicture(mSetup::TilePic(code)); }
@@ -630,8 +632,12 @@ void MnuChaMny_Click() {
         return;
     const std::string text = tk::host().InputBox(
         "What would you like to change the ammount of money to?", "Change Money");
-    if (text.empty())
-        return; // the input box was cancelled
+    if (text.empty()) {
+        // The input box was cancelled: nothing changes, and the line tells the player so.
+        ShowErr(MoneyKept);
+        MenuNote = MoneyKept;
+        return;
+    }
     std::int16_t money = 0;
     if (!ReadMoney(text, money)) {
         ShowErr(MoneyRefusal);
