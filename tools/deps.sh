@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test (only what is missing).
-# Usage: tools/deps.sh build|run|test
+# Usage: tools/deps.sh build|run|test|bench|package|screenshot
 set -euo pipefail
 
 need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
@@ -8,6 +8,8 @@ need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
 case "${1:-build}" in
   test) need+=(libgtest-dev googletest xvfb xauth) ;;
   bench) need+=(libbenchmark-dev xvfb xauth) ;;
+  package) need+=(dpkg-dev desktop-file-utils) ;;                # cpack -G DEB, its test
+  screenshot) need+=(xvfb xdotool imagemagick python3-pil) ;;   # tools/screenshot.sh
 esac
 
 missing=()

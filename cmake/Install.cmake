@@ -1,0 +1,89 @@
+# Install rules (program, desktop entry, icons, AppStream data) and the CPack Debian package.
+#
+#   cmake --install <build> --prefix /usr/local       # install into a prefix
+#   cpack --config <build>/CPackConfig.cmake -G DEB   # or: cmake --build <build> --target package
+#
+# The program writes nothing beside itself once installed: its temporary picture file goes to
+# a private per-user temporary directory when its own directory is not writable.
+
+include(GNUInstallDirs)
+
+if(TARGET morva)
+  install(TARGETS morva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # Windows: copy the Qt libraries and plugins beside the program, where Qt 6 offers the
+  # deployment script (windeployqt underneath). The JPEG library comes with the toolchain
+  # (vcpkg copies it beside the program at build time).
+  if(WIN32 AND COMMAND qt_generate_deploy_app_script)
+    qt_generate_deploy_app_script(TARGET morva OUTPUT_SCRIPT morva_deploy_script
+                                  NO_UNSUPPORTED_PLATFORM_ERROR)
+    install(SCRIPT ${morva_deploy_script})
+  endif()
+endif()
+
+# Desktop integration following the freedesktop conventions (Linux and the other free desktops).
+if(UNIX AND NOT APPLE)
+  set(MORVA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+  install(FILES ${MORVA_PACKAGING_DIR}/morva.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${MORVA_PACKAGING_DIR}/morva.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${MORVA_PACKAGING_DIR}/icons/morva-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME morva.png)
+  endforeach()
+endif()
+
+# ---------------------------------------------------------------------------------------------
+# Packaging. Only the program's own files are installed (the tests and benchmarks have no
+# install rules), so the package holds the executable and the desktop files above.
+
+set(CPACK_PACKAGE_NAME morva)
+set(CPACK_PACKAGE_VENDOR "The Morva developers")
+set(MORVA_DEB_MAINTAINER "Morva maintainers <morva@example.org>"
+    CACHE STRING "Maintainer field of the Debian package: name <address>")
+set(CPACK_PACKAGE_CONTACT ${MORVA_DEB_MAINTAINER})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based island strategy game")
+set(CPACK_STRIP_FILES ON)
+
+if(UNIX AND NOT APPLE)
+  set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # morva_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+# The long description under the summary line (CPack indents it).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morva is a turn-based strategy game for one player against three to five
+computer opponents on a new random island every game. Castles earn money and
+train soldiers and mages; troops win or lose fights by their level alone and
+wear enemy castles down. The last castle standing wins.")
+
+# Run-time dependencies. The fonts are not linked libraries, so dpkg-shlibdeps cannot find
+# them: Liberation stands in for "Times New Roman" and Comic Neue for "Comic Sans MS".
+set(MORVA_DEB_FONTS "fonts-liberation, fonts-comic-neue")
+find_program(MORVA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(MORVA_DPKG_SHLIBDEPS)
+  # The libraries' packages, with their versions, are read from the linked program; CPack
+  # merges them with the list given here.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${MORVA_DEB_FONTS})
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libturbojpeg0, ${MORVA_DEB_FONTS}")
+endif()
+# Native Wayland windows; without it Qt runs through XWayland.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
+
+include(CPack)
+
+# The package test builds the package, installs it on this machine, runs it as a throwaway
+# user and removes it again: it needs root and changes the system, so it is off by default.
+option(MORVA_PACKAGE_TEST "Register the test that installs the Debian package (needs root)" OFF)
+if(MORVA_PACKAGE_TEST)
+  enable_testing()
+  add_test(NAME package_install
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/package/test_package.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(package_install PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 RUN_SERIAL ON)
+endif()

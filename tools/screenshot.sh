@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Runs the real game window under Xvfb, plays a few clicks and saves a screenshot of it.
+#
+# Usage: tools/screenshot.sh [output.png]          (default: docs/screenshot.png)
+# Environment:
+#   SCREEN=1280x800      size of the virtual screen
+#   QT_SCALE_FACTOR=2    a HiDPI scale (the screen is then SCREEN times the factor)
+#   CLICKS=0             no clicks: the game as it starts
+#   BUILD=build-release  the build directory (configured and built if needed)
+# The clicks (xdotool) train a soldier beside the human's castle, select it and arm its move, so the
+# picture shows the island, the castles, a troop, the lit tiles and the panel at work.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$(realpath -m "${1:-docs/screenshot.png}")
+screen=${SCREEN:-1280x800}
+scale=${QT_SCALE_FACTOR:-1}
+clicks=${CLICKS:-1}
+build=${BUILD:-build-release}
+
+tools/deps.sh screenshot
+if [ ! -x "$build/src/ui/qt/morva" ] || [ -n "$(find src -newer "$build/src/ui/qt/morva" -print -quit)" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVA_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" --target morva
+fi
+
+# The virtual screen in device pixels: the logical size times the scale factor.
+w=${screen%x*}; h=${screen#*x}
+dw=$(/usr/bin/python3 -c "print(round($w * $scale))")
+dh=$(/usr/bin/python3 -c "print(round($h * $scale))")
+
+work=$(mktemp -d)
+xvfb_pid=""; game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and tells its number through -displayfd.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${dw}x${dh}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -m 700 "$work/runtime"
+env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" XDG_RUNTIME_DIR="$work/runtime" \
+  "$build/src/ui/qt/morva" \
+  >"$work/game.log" 2>&1 &
+game_pid=$!
+
+# Wait for the window to be mapped, then for it to paint.
+have_xdotool=0
+command -v xdotool >/dev/null && have_xdotool=1
+if [ "$have_xdotool" -eq 1 ]; then
+  timeout 20 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null ||
+    { cat "$work/game.log" >&2; echo "the game window did not appear" >&2; exit 1; }
+fi
+sleep 2
+kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; echo "the game ended" >&2; exit 1; }
+
+shot() { import -window root "$1"; }
+
+# Finds things on the screen by comparing each board cell with the game's own pictures.
+# Prints "x y" in device pixels for the query: castle (the marked home castle), land (a free
+# land tile beside it), panel (where the panel's title bar is), clear (a spot for the panel
+# away from the castle).
+find_on_screen() {
+  /usr/bin/python3 - "$1" "$2" "$scale" "$root/src/resources" <<'PY'
+import sys
+from PIL import Image
+shot_path, query, scale, res = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+shot = Image.open(shot_path).convert("RGB")
+tile = 30 * scale              # 450 twips
+left = 8 * scale               # rows start 120 twips from the left edge
+cols = int((shot.width - left) // tile)
+rows = int(shot.height // tile)
+N = 6                          # compare coarse 6 x 6 means: robust against any scaling
+def sig(im):
+    return list(im.convert("RGB").resize((N, N), Image.BOX).getdata())
+pics = {n: sig(Image.open("%s/%d.jpg" % (res, n))) for n in (101, 102, 103, 121, 122, 123, 124, 126, 127)}
+def dist(a, b):
+    return sum(abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2]) for p, q in zip(a, b))
+def cell(c, r):
+    x0, y0 = round(left + c * tile), round(r * tile)
+    return sig(shot.crop((x0, y0, round(x0 + tile), round(y0 + tile))))
+def centre(c, r):
+    return round(left + (c + 0.5) * tile), round((r + 0.5) * tile)
+best = None
+for r in range(rows):
+    for c in range(cols):
+        d = dist(cell(c, r), pics[127])
+        if best is None or d < best[0]:
+            best = (d, c, r)
+_, cc, cr = best
+if query == "castle":
+    print(*centre(cc, cr))
+elif query == "land":
+    # A free land tile straight beside the castle, preferring below and to the right.
+    for dc, dr in ((0, 1), (1, 0), (-1, 0), (0, -1)):
+        c, r = cc + dc, cr + dr
+        if 0 <= c < cols and 0 <= r < rows and dist(cell(c, r), pics[102]) < 6 * N * N * 3:
+            print(*centre(c, r))
+            break
+    else:
+        print("none")
+elif query == "clear":
+    # The panel is 281 x 121 logical pixels; put it in the screen quarter farthest from the
+    # castle, a tile away from the edges.
+    pw, ph = 281 * scale, 121 * scale
+    x = tile if cc * tile > shot.width / 2 else shot.width - pw - tile
+    y = tile if cr * tile > shot.height / 2 else shot.height - ph - tile
+    print(round(x), round(y))
+elif query == "under":
+    # Does the panel (at its start place, 8,40 logical pixels) cover the castle or its
+    # neighbours?
+    x0, y0, x1, y1 = 8 * scale, 40 * scale, (8 + 281) * scale, (40 + 121) * scale
+    cx, cy = centre(cc, cr)
+    print("yes" if x0 - 2 * tile <= cx <= x1 + 2 * tile and y0 - 2 * tile <= cy <= y1 + 2 * tile else "no")
+PY
+}
+
+calc() { /usr/bin/python3 -c "print($1)"; }
+# A command button of the panel by its row (0 to 3), the panel at logical place $2,$3.
+button() { calc "round(($2 + 240) * $scale), round(($3 + 32 + 16 * $1) * $scale)"; }
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.4; }
+
+if [ "$clicks" != 0 ] && [ "$have_xdotool" -eq 1 ]; then
+  shot "$work/s0.png"
+  px=8; py=40                                     # the panel's place at start, logical pixels
+  if [ "$(find_on_screen "$work/s0.png" under)" = yes ]; then
+    # Drag the panel by its title bar out of the castle's way.
+    read -r nx ny < <(find_on_screen "$work/s0.png" clear)
+    read -r gx gy < <(calc "round(($px + 100) * $scale), round(($py + 8) * $scale)")
+    xdotool mousemove --sync "$gx" "$gy" mousedown 1
+    sleep 0.2
+    xdotool mousemove --sync $((gx + nx - $(calc "round($px * $scale)"))) \
+      $((gy + ny - $(calc "round($py * $scale)"))) mouseup 1
+    sleep 0.4
+    px=$(calc "$nx / $scale"); py=$(calc "$ny / $scale")
+  fi
+  read -r lx ly < <(find_on_screen "$work/s0.png" land) || true
+  if [ "${lx:-none}" != none ]; then
+    read -r x y < <(button 0 "$px" "$py"); click_at "$x" "$y"   # "Train"
+    read -r x y < <(button 0 "$px" "$py"); click_at "$x" "$y"   # "Soldier"
+    click_at "$lx" "$ly"                                        # put it down
+    click_at "$lx" "$ly"                                        # select it
+    read -r x y < <(button 1 "$px" "$py"); click_at "$x" "$y"   # "Move": lights its reach
+  else
+    echo "no free land beside the castle; the picture shows the game as it starts" >&2
+  fi
+  sleep 1
+fi
+
+mkdir -p "$(dirname "$out")"
+shot "$out"
+kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; echo "the game ended" >&2; exit 1; }
+if [ -s "$work/game.log" ]; then echo "--- the game's output:"; cat "$work/game.log"; fi
+echo "saved $out (${dw}x${dh})"
