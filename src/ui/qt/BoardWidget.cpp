@@ -1,0 +1,270 @@
+// The board: one widget that draws every tile image of frmMain::Board and routes its mouse input.
+#include "ui/qt/BoardWidget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "ui/frmMain.h"
+#include "ui/qt/QtSupport.h"
+
+namespace tk::qt {
+
+namespace {
+
+// Beyond this many rectangles a paint region is handled as its bounding rectangle.
+constexpr int MaxRegionRects = 64;
+
+bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
+
+} // namespace
+
+BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    // Every pixel is painted here (background and tiles), so Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect BoardWidget::TileRect(int index) const {
+    const tk::ImageRec& r = frmMain::Board[index];
+    return TwipsToPixels(r.Left, r.Top, r.Width, r.Height);
+}
+
+void BoardWidget::TileChanged(int index) {
+    const int count = frmMain::Board.Count();
+    if (index < 0 || index >= count)
+        return;
+    if (count < lastCount_) {
+        // Images were removed: whatever they showed must go.
+        shown_.resize(static_cast<std::size_t>(count));
+        update();
+    }
+    lastCount_ = count;
+    if (shown_.size() < static_cast<std::size_t>(count))
+        shown_.resize(static_cast<std::size_t>(count));
+    if (!gridDirty_ && !(grid_.ok && FitsGrid(index)))
+        gridDirty_ = true;
+
+    const QRect now = TileRect(index);
+    QRect& before = shown_[static_cast<std::size_t>(index)];
+    if (!before.isEmpty() && before != now)
+        update(before);
+    before = now;
+    update(now);
+}
+
+void BoardWidget::BackgroundChanged() { update(); }
+
+bool BoardWidget::FitsGrid(int index) const {
+    if (index >= grid_.count)
+        return false;
+    const tk::ImageRec& r = frmMain::Board[index];
+    return Same(r.Width, grid_.width) && Same(r.Height, grid_.height) &&
+           Same(r.Left, grid_.left + (index % grid_.rowLen) * grid_.width) &&
+           Same(r.Top, grid_.top + (index / grid_.rowLen) * grid_.height);
+}
+
+const BoardWidget::Grid& BoardWidget::CurrentGrid() const {
+    const int count = frmMain::Board.Count();
+    if (!gridDirty_ && grid_.count == count)
+        return grid_;
+    gridDirty_ = false;
+    grid_ = Grid{};
+    grid_.count = count;
+    if (count == 0)
+        return grid_;
+    const tk::ImageRec& first = frmMain::Board[0];
+    if (first.Width <= 0 || first.Height <= 0)
+        return grid_;
+    grid_.left = first.Left;
+    grid_.top = first.Top;
+    grid_.width = first.Width;
+    grid_.height = first.Height;
+    grid_.rowLen = count;
+    for (int i = 1; i < count; ++i)
+        if (!Same(frmMain::Board[i].Top, first.Top)) {
+            grid_.rowLen = i;
+            break;
+        }
+    grid_.rows = (count + grid_.rowLen - 1) / grid_.rowLen;
+    // Every record is checked once here, so that the grid arithmetic below can be trusted.
+    for (int i = 0; i < count; ++i)
+        if (!FitsGrid(i))
+            return grid_;
+    grid_.ok = true;
+    return grid_;
+}
+
+int BoardWidget::TileAt(QPointF pos) const {
+    const float x = ToTwips(pos.x()), y = ToTwips(pos.y());
+    const Grid& g = CurrentGrid();
+    if (g.ok) {
+        const double cf = std::floor((x - g.left) / g.width);
+        const double rf = std::floor((y - g.top) / g.height);
+        if (cf < 0 || rf < 0 || cf >= g.rowLen || rf >= g.rows)
+            return -1;
+        const int index = static_cast<int>(rf) * g.rowLen + static_cast<int>(cf);
+        if (index >= g.count)
+            return -1;
+        const tk::ImageRec& r = frmMain::Board[index];
+        const bool inside = x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height;
+        // Tiles of a regular grid do not overlap, so the one found is the only candidate;
+        // a point on a rounding edge is left to the exact search.
+        if (inside)
+            return r.Visible ? index : -1;
+    }
+    return frmMain::Board.HitTest(x, y);
+}
+
+void BoardWidget::DrawTile(QPainter& painter, int index, bool fillBehind) {
+    // A tile that meets several rectangles of the paint region is drawn once.
+    if (drawnIn_.size() < static_cast<std::size_t>(frmMain::Board.Count()))
+        drawnIn_.resize(static_cast<std::size_t>(frmMain::Board.Count()), 0);
+    int& stamp = drawnIn_[static_cast<std::size_t>(index)];
+    if (stamp == paintCount_)
+        return;
+    stamp = paintCount_;
+    const tk::ImageRec& r = frmMain::Board[index];
+    const QRect target = TileRect(index);
+    if (target.isEmpty())
+        return;
+    const QImage* image = nullptr;
+    if (r.Visible && r.Picture) {
+        const qreal dpr = devicePixelRatioF();
+        const QSize device(static_cast<int>(std::lround(target.width() * dpr)),
+                           static_cast<int>(std::lround(target.height() * dpr)));
+        image = &ScaledImage(*r.Picture, device, dpr);
+        if (image->isNull())
+            image = nullptr;
+    }
+    if (fillBehind && (!image || image->hasAlphaChannel()))
+        painter.fillRect(target, background_);
+    if (!image)
+        return;
+    // Pre-scaled to the tile's size, the picture is a plain copy onto the screen.
+    if (image->deviceIndependentSize().toSize() == target.size())
+        painter.drawImage(target.topLeft(), *image);
+    else
+        painter.drawImage(target, *image);
+    ++tilesDrawn_;
+}
+
+void BoardWidget::DrawTiles(QPainter& painter, const QRect& area) {
+    const Grid& g = CurrentGrid();
+    if (!g.ok) {
+        for (int i = 0; i < frmMain::Board.Count(); ++i)
+            if (frmMain::Board[i].Visible && TileRect(i).intersects(area))
+                DrawTile(painter, i, false);
+        return;
+    }
+    // Only the rows and columns that meet the area; the records were checked to be a grid.
+    const double x0 = ToTwips(area.left()), x1 = ToTwips(area.right() + 1);
+    const double y0 = ToTwips(area.top()), y1 = ToTwips(area.bottom() + 1);
+    const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
+    const int c1 = std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
+    const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
+    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            const int i = row * g.rowLen + col;
+            if (i >= g.count)
+                break;
+            if (TileRect(i).intersects(area))
+                DrawTile(painter, i, true);
+        }
+}
+
+QRegion BoardWidget::GridArea(const Grid& g) {
+    const int fullRows = g.count / g.rowLen, rest = g.count % g.rowLen;
+    QRegion area(TwipsToPixels(static_cast<float>(g.left), static_cast<float>(g.top),
+                               static_cast<float>(g.rowLen * g.width),
+                               static_cast<float>(fullRows * g.height)));
+    if (rest > 0)
+        area += TwipsToPixels(static_cast<float>(g.left), static_cast<float>(g.top + fullRows * g.height),
+                              static_cast<float>(rest * g.width), static_cast<float>(g.height));
+    return area;
+}
+
+void BoardWidget::paintEvent(QPaintEvent* event) {
+    ++paintCount_;
+    tilesDrawn_ = 0;
+    lastRegion_ = event->region();
+    background_ = ToQColor(frmMain::Form.BackColor());
+    QPainter painter(this);
+    // A region of many small pieces is cheaper drawn as one rectangle.
+    const QRegion region = lastRegion_.rectCount() <= MaxRegionRects ? lastRegion_ : QRegion(event->rect());
+    const Grid& g = CurrentGrid();
+    if (g.ok) {
+        // The background only where no tile lies; a grid tile paints its whole square itself,
+        // so the screen is written once and not twice.
+        for (const QRect& r : region - GridArea(g))
+            painter.fillRect(r, background_);
+    } else {
+        for (const QRect& r : region)
+            painter.fillRect(r, background_);
+    }
+    for (const QRect& r : region)
+        DrawTiles(painter, r);
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent* event) {
+    // What the first button went down on keeps the mouse until every button is up, as a
+    // control does: its moves and its mouse-up go there. A press with no other button held
+    // starts afresh, in case a release was lost while the window was disabled.
+    if (!holding_ || event->buttons() == event->button()) {
+        holding_ = true;
+        pressed_ = frmMain::Board.HitTest(ToTwips(event->position().x()),
+                                          ToTwips(event->position().y()));
+    }
+    event->accept();
+}
+
+void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const int index = holding_ ? pressed_ : -1;
+    if (event->buttons() == Qt::NoButton) {
+        holding_ = false;
+        pressed_ = -1;
+    }
+    if (index < 0 || index > frmMain::Board.UBound())
+        return;
+    const float x = ToTwips(event->position().x()), y = ToTwips(event->position().y());
+    const int button = ButtonCode(event->button());
+    const int shift = ShiftState(event->modifiers());
+    const auto i = static_cast<std::int16_t>(index);
+    const tk::ImageRec& r = frmMain::Board[index];
+    const float tx = x - r.Left, ty = y - r.Top;
+    if (!Dispatch([=] { frmMain::Board_MouseUp(i, button, shift, tx, ty); }))
+        return;
+    // Both the left and the right button click; the mouse-up may have changed the board.
+    if ((button == frmMain::vbLeftButton || button == frmMain::vbRightButton) &&
+        index <= frmMain::Board.UBound() && frmMain::Board.HitTest(x, y) == index)
+        Dispatch([=] { frmMain::Board_Click(i); });
+}
+
+void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPointF pos = event->position();
+    const float x = ToTwips(pos.x()), y = ToTwips(pos.y());
+    const int buttons = ButtonState(event->buttons());
+    const int shift = ShiftState(event->modifiers());
+    const int index = holding_ ? (pressed_ <= frmMain::Board.UBound() ? pressed_ : -1) : TileAt(pos);
+    if (index >= 0) {
+        const tk::ImageRec& r = frmMain::Board[index];
+        const auto i = static_cast<std::int16_t>(index);
+        const float tx = x - r.Left, ty = y - r.Top;
+        Dispatch([=] { frmMain::Board_MouseMove(i, buttons, shift, tx, ty); });
+    } else {
+        // The board widget lies at the window's origin, so its coordinates are the window's.
+        const QPointF p = mapTo(window(), pos.toPoint()) + (pos - pos.toPoint());
+        const float fx = ToTwips(p.x()), fy = ToTwips(p.y());
+        Dispatch([=] { frmMain::Form_MouseMove(buttons, shift, fx, fy); });
+    }
+}
+
+} // namespace tk::qt

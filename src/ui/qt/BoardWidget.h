@@ -1,0 +1,75 @@
+// The board: one widget that draws every tile image of frmMain::Board and routes its mouse input.
+#pragma once
+
+#include <vector>
+
+#include <QColor>
+#include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+class QPainter;
+
+namespace tk::qt {
+
+/// Draws all board images (there may be 32,000 of them) and the window background around
+/// them, and turns mouse input into the board's and the window's events.
+class BoardWidget : public QWidget {
+public:
+    /// A board covering `parent`; it never takes the keyboard focus.
+    explicit BoardWidget(QWidget* parent);
+
+    /// Board image `index` changed: schedules a repaint of its rectangle (and of the one it
+    /// left, if it moved).
+    void TileChanged(int index);
+    /// The background colour changed: schedules a repaint of everything.
+    void BackgroundChanged();
+
+    /// The topmost visible tile under `pos` (logical pixels), or -1. Uses the regular grid
+    /// when the records form one, and the board's own HitTest otherwise.
+    int TileAt(QPointF pos) const;
+    /// The rectangle in logical pixels that tile `index` covers.
+    QRect TileRect(int index) const;
+
+    /// Paint events handled so far (for tests).
+    int PaintCount() const { return paintCount_; }
+    /// The region of the last paint event (for tests).
+    const QRegion& LastPaintRegion() const { return lastRegion_; }
+    /// How many tiles the last paint event drew (for tests).
+    int TilesDrawnLastPaint() const { return tilesDrawn_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    // The tiles as a regular grid: element i at column i % rowLen, row i / rowLen.
+    struct Grid {
+        bool ok = false;
+        int count = 0, rowLen = 0, rows = 0;
+        double left = 0, top = 0, width = 0, height = 0;
+    };
+
+    const Grid& CurrentGrid() const;
+    bool FitsGrid(int index) const;
+    static QRegion GridArea(const Grid& grid);
+    void DrawTiles(QPainter& painter, const QRect& area);
+    void DrawTile(QPainter& painter, int index, bool fillBehind);
+
+    mutable Grid grid_;
+    mutable bool gridDirty_ = true;
+    std::vector<QRect> shown_; // where each tile was last reported, to repaint what it left
+    std::vector<int> drawnIn_; // the paint event that last drew each tile
+    int lastCount_ = 0;
+    bool holding_ = false; // a button is held since it went down on the board
+    int pressed_ = -1;     // the tile it went down on, or -1 for the background
+    int paintCount_ = 0;
+    int tilesDrawn_ = 0;
+    QRegion lastRegion_;
+    QColor background_;
+};
+
+} // namespace tk::qt

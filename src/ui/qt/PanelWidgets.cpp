@@ -1,0 +1,275 @@
+// The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
+#include "ui/qt/PanelWidgets.h"
+
+#include <cstdint>
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+
+#include "ui/frmMain.h"
+#include "ui/qt/QtSupport.h"
+
+namespace tk::qt {
+
+namespace {
+
+// Text of a disabled label: greyed, as a disabled label looks.
+const QColor DisabledText(0x80, 0x80, 0x80);
+
+QPointF TwipsOf(const QMouseEvent& event) {
+    return {ToTwips(event.position().x()), ToTwips(event.position().y())};
+}
+
+bool Clicks(Qt::MouseButton button) {
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+
+} // namespace
+
+void ControlWidget::SyncPlacement(const tk::Control& control) {
+    const QRect r = TwipsToPixels(control.Left(), control.Top(), control.Width(), control.Height());
+    if (geometry() != r)
+        setGeometry(r);
+    // A child never shown or hidden explicitly would appear with its parent: decide it now.
+    if (isHidden() == control.Visible() || !testAttribute(Qt::WA_WState_ExplicitShowHide))
+        setVisible(control.Visible());
+    if (testAttribute(Qt::WA_ForceDisabled) == control.Enabled())
+        setEnabled(control.Enabled());
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ToolsWidget::ToolsWidget(const tk::PictureBox& control, QWidget* parent)
+    : ControlWidget(parent), control_(control) {
+    // The panel is the one widget of the window that takes the keyboard focus.
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    lines_ = new LinesOverlay(this);
+}
+
+void ToolsWidget::FinishChildren() {
+    lines_->setGeometry(rect());
+    lines_->raise();
+}
+
+void ToolsWidget::TakeFocus() {
+    if (isVisible() && isEnabled() && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void ToolsWidget::Sync() {
+    SyncPlacement(control_);
+    TakeFocus();
+}
+
+void ToolsWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), ToQColor(control_.BackColor()));
+}
+
+void ToolsWidget::resizeEvent(QResizeEvent* event) {
+    ControlWidget::resizeEvent(event);
+    // The lines keep their places in twips; the overlay only follows the panel's size.
+    lines_->setGeometry(rect());
+}
+
+void ToolsWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPointF p = TwipsOf(*event);
+    const int buttons = ButtonState(event->buttons()), shift = ShiftState(event->modifiers());
+    const auto x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
+    Dispatch([=] { frmMain::Tools_MouseMove(buttons, shift, x, y); });
+}
+
+void ToolsWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    TakeFocus();
+}
+
+void ToolsWidget::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    // A held key repeats; the game must see one key down until the real release.
+    if (event->isAutoRepeat())
+        return;
+    held_.insert(event->key());
+    const int key = KeyCode(*event), shift = ShiftState(event->modifiers());
+    Dispatch([=] { frmMain::Tools_KeyDown(key, shift); });
+}
+
+void ToolsWidget::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    held_.remove(event->key());
+    const int key = KeyCode(*event), shift = ShiftState(event->modifiers());
+    Dispatch([=] { frmMain::Tools_KeyUp(key, shift); });
+}
+
+void ToolsWidget::KeyReleasedElsewhere(const QKeyEvent& event) {
+    // The key held to open the popup menu is mostly let go while the menu or the input box
+    // has the keyboard; without this the panel would think it held for good.
+    if (event.isAutoRepeat() || !held_.remove(event.key()))
+        return;
+    const int key = KeyCode(event), shift = ShiftState(event.modifiers());
+    QMetaObject::invokeMethod(
+        this, [=] { Dispatch([=] { frmMain::Tools_KeyUp(key, shift); }); }, Qt::QueuedConnection);
+}
+
+bool ToolsWidget::focusNextPrevChild(bool) {
+    // Tab is a key like any other here: no other widget may take the focus.
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LinesOverlay::LinesOverlay(QWidget* panel) : QWidget(panel) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LinesOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (const tk::Line& line : frmMain::Lines) {
+        QPen pen(ToQColor(line.Color));
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        const QRect from = TwipsToPixels(line.X1, line.Y1, 0, 0);
+        const QRect to = TwipsToPixels(line.X2, line.Y2, 0, 0);
+        painter.drawLine(from.topLeft(), to.topLeft());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LabelWidget::LabelWidget(const tk::Label& control, Role role, int index, QWidget* parent)
+    : ControlWidget(parent), control_(control), role_(role), index_(index) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void LabelWidget::Sync() {
+    // A disabled label lets the mouse through to the panel beneath it and raises no click.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !control_.Enabled());
+    const tk::Font& f = control_.TextFont();
+    if (!fontReady_ || f.Family != fontShown_.Family || f.Size != fontShown_.Size) {
+        fontReady_ = true;
+        fontShown_ = f;
+        font_ = ToQFont(f);
+    }
+    SyncPlacement(control_);
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (control_.Opaque())
+        painter.fillRect(rect(), ToQColor(control_.BackColor()));
+    const QStringList lines = TextLines(control_.Caption());
+    if (lines.size() == 1 && lines.front().isEmpty())
+        return;
+    painter.setFont(font_);
+    // The record's own flag decides the look: a window disabled as a whole keeps its colours.
+    painter.setPen(control_.Enabled() ? ToQColor(control_.ForeColor()) : DisabledText);
+    const bool centred = control_.Alignment() == tk::Align::Center;
+    if (control_.AutoSize()) {
+        // Drawn line by line, exactly as Host::MeasureText measured it.
+        const QFontMetrics fm(font_);
+        for (int i = 0; i < lines.size(); ++i) {
+            const int x = centred ? (width() - fm.horizontalAdvance(lines[i])) / 2 : 0;
+            painter.drawText(QPoint(x, i * fm.lineSpacing() + fm.ascent()), lines[i]);
+        }
+    } else {
+        // A label of fixed size wraps its words within its width and clips the rest.
+        const int flags = Qt::AlignTop | Qt::TextWordWrap |
+                          (centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        painter.drawText(rect(), flags, lines.join(QLatin1Char('\n')));
+    }
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    pressed_ = true;
+    if (role_ != Role::TitleBar)
+        return;
+    const QPointF p = TwipsOf(*event);
+    const int button = ButtonCode(event->button()), shift = ShiftState(event->modifiers());
+    const auto x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
+    Dispatch([=] { frmMain::Bar_MouseDown(button, shift, x, y); });
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const bool wasPressed = pressed_;
+    if (event->buttons() == Qt::NoButton)
+        pressed_ = false;
+    const QPointF p = TwipsOf(*event);
+    const int button = ButtonCode(event->button()), shift = ShiftState(event->modifiers());
+    const auto x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
+    // A click is a press and a release over the same label.
+    const bool click = wasPressed && Clicks(event->button()) && rect().contains(event->position().toPoint());
+    switch (role_) {
+    case Role::TitleBar:
+        Dispatch([=] { frmMain::Bar_MouseUp(button, shift, x, y); });
+        break;
+    case Role::Command:
+        if (click) {
+            const auto i = static_cast<std::int16_t>(index_);
+            Dispatch([=] { frmMain::lButton_Click(i); });
+        }
+        break;
+    case Role::Messages:
+        if (click)
+            Dispatch(frmMain::lMessages_Click);
+        break;
+    case Role::Plain:
+        break;
+    }
+}
+
+void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPointF p = TwipsOf(*event);
+    const int buttons = ButtonState(event->buttons()), shift = ShiftState(event->modifiers());
+    const auto x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
+    if (role_ == Role::TitleBar) {
+        Dispatch([=] { frmMain::Bar_MouseMove(buttons, shift, x, y); });
+    } else if (role_ == Role::Command) {
+        const auto i = static_cast<std::int16_t>(index_);
+        Dispatch([=] { frmMain::lButton_MouseMove(i, buttons, shift, x, y); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FaceWidget::FaceWidget(const tk::Image& control, QWidget* parent)
+    : ControlWidget(parent), control_(control) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void FaceWidget::Sync() { SyncPlacement(control_); }
+
+void FaceWidget::paintEvent(QPaintEvent*) {
+    const tk::Pic& pic = control_.Picture();
+    if (!pic)
+        return;
+    const QImage& image = NaturalImage(*pic);
+    if (image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), image);
+}
+
+void FaceWidget::mouseMoveEvent(QMouseEvent* event) {
+    // The portrait has mouse events of its own that the game does not handle; the panel
+    // beneath does not see them.
+    event->accept();
+}
+
+} // namespace tk::qt

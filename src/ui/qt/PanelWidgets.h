@@ -1,0 +1,114 @@
+// The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
+#pragma once
+
+#include <QFont>
+#include <QSet>
+#include <QWidget>
+
+#include "ui/Toolkit.h"
+
+namespace tk::qt {
+
+/// A widget that shows one control record of the game and follows its changes.
+class ControlWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    /// Takes the record's place, size, visibility and enabled state, and schedules a repaint.
+    virtual void Sync() = 0;
+
+protected:
+    /// Places and shows the widget as `control` says.
+    void SyncPlacement(const tk::Control& control);
+};
+
+class LinesOverlay;
+
+/// The floating tool panel: its background, the keyboard focus and the key events.
+class ToolsWidget : public ControlWidget {
+public:
+    /// The panel for `control` inside the window `parent`.
+    ToolsWidget(const tk::PictureBox& control, QWidget* parent);
+    /// Puts the fixed lines above every child; call once all children exist.
+    void FinishChildren();
+    /// Gives the panel the keyboard focus when it can take it.
+    void TakeFocus();
+    /// A key was released while a dialog or menu had the keyboard: a key held down on the
+    /// panel comes up there too, once the event loop gets back to the panel.
+    void KeyReleasedElsewhere(const QKeyEvent& event);
+    /// Follows the panel's record, and takes the focus back when it can.
+    void Sync() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    const tk::PictureBox& control_;
+    LinesOverlay* lines_ = nullptr;
+    QSet<int> held_; // keys that went down on the panel and have not come up yet
+};
+
+/// Draws frmMain::Lines over the panel's children, as the raised frame must show above the
+/// title bar; it lets the mouse through.
+class LinesOverlay : public QWidget {
+public:
+    /// An overlay covering `panel`.
+    explicit LinesOverlay(QWidget* panel);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+/// A label of the panel: plain text, transparent or opaque, with the events of its role.
+class LabelWidget : public ControlWidget {
+public:
+    /// What a label's mouse input means to the game.
+    enum class Role {
+        TitleBar, ///< drags the panel: mouse down, move and up
+        Command,  ///< a member of lButton: hover and click
+        Messages, ///< the message line: click
+        Plain     ///< no events of its own
+    };
+    /// The label for `control`; `index` is its lButton index for Role::Command.
+    LabelWidget(const tk::Label& control, Role role, int index, QWidget* parent);
+    /// Follows the label's record: place, visibility, enabled state, font and look.
+    void Sync() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    const tk::Label& control_;
+    Role role_;
+    int index_;
+    bool pressed_ = false;
+    bool fontReady_ = false;
+    tk::Font fontShown_;
+    QFont font_;
+};
+
+/// The portrait: the picture at its own size at the top left, never stretched.
+class FaceWidget : public ControlWidget {
+public:
+    /// The portrait for `control`.
+    FaceWidget(const tk::Image& control, QWidget* parent);
+    /// Follows the portrait's record: place, visibility and picture.
+    void Sync() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    const tk::Image& control_;
+};
+
+} // namespace tk::qt

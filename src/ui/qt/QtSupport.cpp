@@ -1,0 +1,184 @@
+// Small helpers shared by the Qt widgets: event delivery, units, colours, fonts, texts, pictures.
+#include "ui/qt/QtSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include <QApplication>
+
+namespace tk::qt {
+
+namespace {
+
+// What a picture's Native slot holds under this host.
+struct NativePicture {
+    QImage natural;
+    QImage scaled;
+};
+
+// An internal failure inside a handler (a bug, or memory running out) must not unwind into
+// Qt; it ends the program the way every other fatal error does.
+void FailInternal(const char* what) {
+    try {
+        tk::Deliver([what] { tk::Fatal(std::string("internal error: ") + what); });
+    } catch (...) {
+        // Reporting failed as well; nothing more can be done here safely.
+    }
+}
+
+QImage ConvertPicture(const tk::Picture& picture) {
+    const int w = picture.Width, h = picture.Height;
+    if (w <= 0 || h <= 0 ||
+        picture.Pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return {};
+    bool opaque = true;
+    for (std::uint32_t px : picture.Pixels)
+        if ((px >> 24) != 0xFFu) {
+            opaque = false;
+            break;
+        }
+    // Opaque pictures become RGB32, which the raster engine blits without blending.
+    QImage image(w, h, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), picture.Pixels.data() + static_cast<std::size_t>(y) * w,
+                    static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+    return image;
+}
+
+NativePicture& NativeOf(const tk::Picture& picture) {
+    if (!picture.Native) {
+        auto native = std::make_shared<NativePicture>();
+        native->natural = ConvertPicture(picture);
+        picture.Native = native;
+    }
+    return *static_cast<NativePicture*>(picture.Native.get());
+}
+
+} // namespace
+
+bool Dispatch(const std::function<void()>& handler) {
+    try {
+        return tk::Deliver(handler);
+    } catch (const std::exception& e) {
+        FailInternal(e.what());
+    } catch (...) {
+        FailInternal("unknown exception");
+    }
+    return false;
+}
+
+int ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int ButtonState(Qt::MouseButtons buttons) {
+    int code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= 1;
+    if (buttons & Qt::RightButton)
+        code |= 2;
+    if (buttons & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
+
+int ShiftState(Qt::KeyboardModifiers modifiers) {
+    int code = 0;
+    if (modifiers & Qt::ShiftModifier)
+        code |= 1;
+    if (modifiers & Qt::ControlModifier)
+        code |= 2;
+    if (modifiers & Qt::AltModifier)
+        code |= 4;
+    return code;
+}
+
+int KeyCode(const QKeyEvent& event) {
+    const int key = event.key();
+    // Letters, digits and the blank share their codes with the Windows numbering.
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
+        key == Qt::Key_Space)
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: break;
+    }
+    // Any other key still counts as a key; the game only asks whether one is held.
+    return key > 0 && key < 0x100 ? key : 0;
+}
+
+QRect TwipsToPixels(float left, float top, float width, float height) {
+    const auto px = [](double twips) {
+        return static_cast<int>(std::lround(twips / TwipsPerPixel));
+    };
+    const int l = px(left), t = px(top);
+    const int r = px(static_cast<double>(left) + width), b = px(static_cast<double>(top) + height);
+    return QRect(l, t, r - l, b - t);
+}
+
+QColor ToQColor(tk::Colour colour) { return QColor(static_cast<QRgb>(colour & 0xFFFFFFu)); }
+
+QFont ToQFont(const tk::Font& font) {
+    QFont f = QApplication::font();
+    if (!font.Family.empty())
+        f.setFamily(QString::fromStdString(font.Family));
+    if (font.Size > 0)
+        f.setPointSizeF(static_cast<qreal>(font.Size));
+    return f;
+}
+
+QStringList TextLines(const std::string& text) {
+    QStringList lines = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    return lines;
+}
+
+const QImage& NaturalImage(const tk::Picture& picture) { return NativeOf(picture).natural; }
+
+const QImage& ScaledImage(const tk::Picture& picture, QSize deviceSize, qreal devicePixelRatio) {
+    NativePicture& native = NativeOf(picture);
+    if (native.natural.isNull())
+        return native.natural;
+    if (native.scaled.size() != deviceSize || native.scaled.devicePixelRatio() != devicePixelRatio) {
+        native.scaled = native.natural.size() == deviceSize
+                            ? native.natural
+                            : native.natural.scaled(deviceSize, Qt::IgnoreAspectRatio,
+                                                    Qt::FastTransformation);
+        native.scaled.setDevicePixelRatio(devicePixelRatio);
+    }
+    return native.scaled;
+}
+
+} // namespace tk::qt

@@ -1,0 +1,47 @@
+// The real program: the game in a full-screen Qt window.
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "ui/frmMain.h"
+#include "ui/qt/QtHost.h"
+#include "ui/qt/QtSupport.h"
+
+namespace {
+
+// True when an environment variable holds a value.
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+/// Starts the game: checks for a display, builds the window, runs the load event, then the
+/// event loop; answers the program's exit status.
+int main(int argc, char* argv[]) {
+#if defined(__linux__)
+    // Without a display Qt would abort with a message about plugins; one clear line is better.
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
+        std::fputs("morva: no graphical display found (DISPLAY is not set); start the game from "
+                   "a desktop session.\n",
+                   stderr);
+        return 1;
+    }
+#endif
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morva"));
+
+    tk::QtHost host;
+    tk::SetHost(&host);
+    frmMain::CreateControls();
+    host.BuildWindow();
+    // The load event runs before the window is first shown.
+    tk::qt::Dispatch(frmMain::Form_Load);
+    if (tk::Ended())
+        return tk::ExitCode();
+    host.ShowWindow();
+    const int status = QApplication::exec();
+    return tk::Ended() ? tk::ExitCode() : status;
+}
