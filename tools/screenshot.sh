@@ -6,6 +6,7 @@
 #   SCREEN=1280x800      size of the virtual screen
 #   QT_SCALE_FACTOR=2    a HiDPI scale (the screen is then SCREEN times the factor)
 #   CLICKS=0             no clicks: the game as it starts
+#   TRIES=8              new games tried for an island that lies wholly on the screen
 #   BUILD=build-release  the build directory (configured and built if needed)
 # The clicks (xdotool) train a soldier beside the human's castle, select it and arm its move, so the
 # picture shows the island, the castles, a troop, the lit tiles and the panel at work.
@@ -19,10 +20,11 @@ clicks=${CLICKS:-1}
 build=${BUILD:-build-release}
 
 tools/deps.sh screenshot
-if [ ! -x "$build/src/ui/qt/morva" ] || [ -n "$(find src -newer "$build/src/ui/qt/morva" -print -quit)" ]; then
+# A build directory of another configuration is built as it is, never reconfigured.
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVA_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target morva
 fi
+cmake --build "$build" --target morva
 
 # The virtual screen in device pixels: the logical size times the scale factor.
 w=${screen%x*}; h=${screen#*x}
@@ -40,7 +42,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display itself and tells its number through -displayfd.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${dw}x${dh}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${dw}x${dh}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -48,27 +50,30 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 mkdir -m 700 "$work/runtime"
-env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" XDG_RUNTIME_DIR="$work/runtime" \
-  "$build/src/ui/qt/morva" \
-  >"$work/game.log" 2>&1 &
-game_pid=$!
-
-# Wait for the window to be mapped, then for it to paint.
 have_xdotool=0
 command -v xdotool >/dev/null && have_xdotool=1
-if [ "$have_xdotool" -eq 1 ]; then
-  timeout 20 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null ||
-    { cat "$work/game.log" >&2; echo "the game window did not appear" >&2; exit 1; }
-fi
-sleep 2
-kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; echo "the game ended" >&2; exit 1; }
+
+# Starts the game and waits for its window to be mapped and painted.
+start_game() {
+  env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" XDG_RUNTIME_DIR="$work/runtime" \
+    "$build/src/ui/qt/morva" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  if [ "$have_xdotool" -eq 1 ]; then
+    timeout 20 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null ||
+      { cat "$work/game.log" >&2; echo "the game window did not appear" >&2; exit 1; }
+  fi
+  sleep 2
+  kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; echo "the game ended" >&2; exit 1; }
+}
+stop_game() { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; game_pid=""; }
+start_game
 
 shot() { import -window root "$1"; }
 
 # Finds things on the screen by comparing each board cell with the game's own pictures.
 # Prints "x y" in device pixels for the query: castle (the marked home castle), land (a free
-# land tile beside it), panel (where the panel's title bar is), clear (a spot for the panel
-# away from the castle).
+# land tile beside it, or "none"), clear (a place for the panel away from the castle), framed
+# (yes when the whole island is on the screen), under (yes when the panel covers the castle).
 find_on_screen() {
   /usr/bin/python3 - "$1" "$2" "$scale" "$root/src/resources" <<'PY'
 import sys
@@ -115,6 +120,16 @@ elif query == "clear":
     x = tile if cc * tile > shot.width / 2 else shot.width - pw - tile
     y = tile if cr * tile > shot.height / 2 else shot.height - ph - tile
     print(round(x), round(y))
+elif query == "framed":
+    # The whole island on the screen: no land or coast in the outermost rows and columns.
+    water = pics[101]
+    # Cells under the panel (at its start place, 8,40 to 289,161 logical pixels) do not count.
+    def under_panel(c, r):
+        x0, y0 = left + c * tile, r * tile
+        return x0 < 289 * scale and x0 + tile > 8 * scale and y0 < 161 * scale and y0 + tile > 40 * scale
+    edge = [(c, r) for r in range(rows) for c in range(cols)
+            if (r in (0, rows - 1) or c in (0, cols - 1)) and not under_panel(c, r)]
+    print("yes" if all(dist(cell(c, r), water) < 12 * N * N * 3 for c, r in edge) else "no")
 elif query == "under":
     # Does the panel (at its start place, 8,40 logical pixels) cover the castle or its
     # neighbours?
@@ -130,7 +145,15 @@ button() { calc "round(($2 + 240) * $scale), round(($3 + 32 + 16 * $1) * $scale)
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.4; }
 
 if [ "$clicks" != 0 ] && [ "$have_xdotool" -eq 1 ]; then
-  shot "$work/s0.png"
+  # A few new islands until one lies wholly on the screen with free land beside the castle.
+  for try in $(seq "${TRIES:-8}"); do
+    shot "$work/s0.png"
+    framed=$(find_on_screen "$work/s0.png" framed)
+    land=$(find_on_screen "$work/s0.png" land)
+    [ "$framed" = yes ] && [ "$land" != none ] && break
+    echo "game $try: island wholly on the screen: $framed; free land beside the castle: $land"
+    [ "$try" -lt "${TRIES:-8}" ] && { stop_game; start_game; }
+  done
   px=8; py=40                                     # the panel's place at start, logical pixels
   if [ "$(find_on_screen "$work/s0.png" under)" = yes ]; then
     # Drag the panel by its title bar out of the castle's way.
