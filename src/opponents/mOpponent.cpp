@@ -2,6 +2,7 @@
 #include "opponents/mOpponent.h"
 
 #include <string>
+#include <vector>
 
 #include "board/mSetup.h"
 #include "mapgen/mRndMap.h"
@@ -168,14 +169,16 @@ void GameOver(std::int16_t Won) {
 }
 
 std::int16_t EnemyCastlesLeft() {
-    for (int i = 0; i <= LastIndex(); ++i)
+    const int last = LastIndex();
+    for (int i = 0; i <= last; ++i)
         if (T(i).Kind == KindCastle && T(i).Owner != 1)
             return True;
     return False;
 }
 
 std::int16_t HumanHasCastle() {
-    for (int i = 0; i <= LastIndex(); ++i)
+    const int last = LastIndex();
+    for (int i = 0; i <= last; ++i)
         if (T(i).Kind == KindCastle && T(i).Owner == 1)
             return True;
     return False;
@@ -183,14 +186,29 @@ std::int16_t HumanHasCastle() {
 
 void CheckDeaths() {
     const int last = Players + 1;
+    if (last < 1)
+        return;
+    // Every board click ends here, so one walk of the board finds the castles of all players
+    // at once. A death changes the board (and pauses with events), so the walk is made again
+    // for the players after it.
+    std::vector<char> hasCastle;
+    bool known = false;
     for (int p = 1; p <= last; ++p) {
-        bool hasCastle = false;
-        for (int i = 0; i <= LastIndex() && !hasCastle; ++i)
-            hasCastle = T(i).Owner == p && T(i).Kind == KindCastle;
+        if (!known) {
+            hasCastle.assign(static_cast<std::size_t>(last) + 1, 0);
+            const int lastTile = LastIndex();
+            for (int i = 0; i <= lastTile; ++i) {
+                const TileRec& t = T(i);
+                if (t.Kind == KindCastle && t.Owner >= p && t.Owner <= last)
+                    hasCastle[static_cast<std::size_t>(t.Owner)] = 1;
+            }
+            known = true;
+        }
         const auto player = static_cast<std::int16_t>(p);
-        if (!hasCastle && !IsDead(player)) {
+        if (!hasCastle[static_cast<std::size_t>(p)] && !IsDead(player)) {
             KillPlayer(player);
             AddDead(player);
+            known = false;
         }
     }
 }
