@@ -146,8 +146,11 @@ void QtHost::ShowWindow() {
     window_->showFullScreen();
     // Without a window manager a full-screen request alone leaves the window at its old size.
     window_->setGeometry(screen);
-    window_->raise();
-    window_->activateWindow();
+    // Without a screen there is nothing to raise, and the offscreen platform says so on stderr.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window_->raise();
+        window_->activateWindow();
+    }
     window_->Tools()->TakeFocus();
 }
 

@@ -32,6 +32,8 @@ int main(int argc, char* argv[]) {
 #endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morva"));
+    // Lets Wayland docks and task bars match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("morva"));
 
     tk::QtHost host;
     tk::SetHost(&host);
