@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "board/mSetup.h"
 #include "rules/mPublicRoutines.h"
@@ -29,11 +30,26 @@ bool Touches(int b, std::int16_t n) {
 } // namespace
 
 void MakeMap() {
-    ClearMap();
-    MakeLand();
-    FillWater();
-    MakeCoasts();
-    PlaceCastles(Players);
+    // An island too small for even the human's castle (a screen only a tile or two wide or
+    // high) would give a game without a castle, won by any click: such an island is drawn
+    // again, and a screen that never holds one cannot show the game.
+    const std::int16_t opponents = Players;
+    for (int island = 1;; ++island) {
+        ClearMap();
+        MakeLand();
+        FillWater();
+        MakeCoasts();
+        PlaceCastles(Players);
+        if (Players >= 0)
+            break;
+        if (island >= MaxIslands)
+            tk::Fatal("the screen (" +
+                      std::to_string(static_cast<long long>(tk::host().ScreenWidth() / 15.0f)) +
+                      " x " +
+                      std::to_string(static_cast<long long>(tk::host().ScreenHeight() / 15.0f)) +
+                      " pixels) is too small for the game: no island holds a castle");
+        Players = opponents;
+    }
     ShowMap();
     // The opponents play with the window disabled; a game that ends in their turn starts the
     // next one here, so input comes back on.

@@ -5,6 +5,9 @@
 
 namespace mRndMap {
 
+/// Islands drawn, at most, until one holds at least the human's castle.
+inline constexpr int MaxIslands = 100;
+
 /// Lays a complete new map over the board, enables the window and selects the human's castle.
 void MakeMap();
 /// Resets Money, Owner, Kind and Ground of every tile (nothing else).

@@ -92,7 +92,10 @@ void MoveTroop(std::int16_t source, std::int16_t destination) {
     TileRec& src = T(source);
     TileRec& dst = T(destination);
     const std::int32_t kind = src.Kind;
-    src.Kind = src.Ground;
+    // A Ground of 0 (under a castle, and under every tile of a fresh map) is land the moment
+    // it is drawn; the swapped picture means it is not drawn here, so land is stored at once,
+    // or the tile would keep a code without a picture.
+    src.Kind = src.Ground == 0 ? KindLand : src.Ground;
     dst.Ground = dst.Kind;
     dst.Kind = kind;
 
@@ -178,6 +181,18 @@ void UnlightOwnTroops() {
 void Wait(std::int32_t duration, std::int16_t noEvents) {
     if (duration <= 0)
         return;
+    // The pause handles events so that the board repaints, but none of them may be the
+    // human's. The opponents pause with the window disabled; an elimination found after the
+    // human's own click pauses with it enabled, and a click then would run inside the first
+    // one (the same player eliminated twice, a second game started under the first). So the
+    // window takes no input during any pause and gets its state back afterwards.
+    struct InputOff {
+        bool Was = frmMain::Form.Enabled();
+        InputOff() { frmMain::Form.SetEnabled(false); }
+        ~InputOff() { frmMain::Form.SetEnabled(Was); }
+        InputOff(const InputOff&) = delete;
+        InputOff& operator=(const InputOff&) = delete;
+    } inputOff;
     // A monotonic clock: a pause over midnight (or a change of the system time) still ends
     // once the time has passed. The pump blocks briefly when idle, so no core spins.
     const double start = tk::Timer();

@@ -1,0 +1,343 @@
+// Faults of the platform met on a player's own route through the game: a picture that is gone
+// or broken when a click needs it, a full disk, directories nobody can write to, things planted
+// at the temporary file's name. Each ends with one report, a non-zero exit and nothing left
+// behind, or, where the private directory serves, the game plays on and touches nothing.
+#include "support/TestSupport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "board/mSetup.h"
+#include "soak/Soak.h"
+#include "ui/Services.h"
+
+using namespace mGlobals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        out.push_back(e.path().filename().string());
+    return out;
+}
+
+struct Scratch {
+    fs::path Path;
+    Scratch() {
+        std::string templ = (fs::temp_directory_path() / "morva-rel-XXXXXX").string();
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        Path = ::mkdtemp(buf.data());
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(Path, ec);
+    }
+};
+
+// The private directory the loads fall back on, made now so that forked children share it.
+fs::path PrivateDir() {
+    std::string why;
+    return tk::PrivateTempDir(why);
+}
+
+// The embedded table with one picture gone or replaced by other bytes, in force while alive.
+struct SwappedTable {
+    std::vector<tk::Resource> Table;
+    std::vector<std::uint8_t> Bytes;
+    SwappedTable(int id, bool remove, std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {
+        for (const tk::Resource& r : tk::EmbeddedResources()) {
+            if (r.Id != id) {
+                Table.push_back(r);
+            } else if (!remove) {
+                tk::Resource bad = r;
+                bad.Data = Bytes.data();
+                bad.Size = Bytes.size();
+                Table.push_back(bad);
+            }
+        }
+        tk::SetResourceTable(&Table);
+    }
+    ~SwappedTable() { tk::SetResourceTable(nullptr); }
+    SwappedTable(const SwappedTable&) = delete;
+    SwappedTable& operator=(const SwappedTable&) = delete;
+};
+
+enum class Route { StartUp, SelectCastle, ArmTraining, NewGame };
+
+struct PictureFault {
+    const char* Name;
+    Route Via;
+    int Id;
+    bool Remove;   // gone; otherwise its bytes are replaced by Text
+    const char* Text;
+};
+
+std::ostream& operator<<(std::ostream& os, const PictureFault& c) { return os << c.Name; }
+
+class BrokenPictureOnTheWay : public testing_support::GameTest,
+                              public ::testing::WithParamInterface<PictureFault> {};
+
+TEST_P(BrokenPictureOnTheWay, EndsTheProgramOnceAndLeavesNothing) {
+    const PictureFault c = GetParam();
+    std::vector<std::uint8_t> bytes(c.Text, c.Text + std::char_traits<char>::length(c.Text));
+    const fs::path privateDir = PrivateDir();
+    bool arrived = true;
+    if (c.Via == Route::StartUp) {
+        SwappedTable swap(c.Id, c.Remove, bytes);
+        arrived = host.Start();
+    } else {
+        Start();
+        BlankLand();
+        PutCastle(At(5, 5), 1, 200);
+        PutCastle(At(15, 20), 2);
+        Players = 1;
+        SelectTile(At(5, 5));
+        host.YesNoAnswers = {true};
+        SwappedTable swap(c.Id, c.Remove, bytes);
+        switch (c.Via) {
+        case Route::SelectCastle: // the castle is marked with its green-tinted picture
+            arrived = host.ClickTile(At(5, 5));
+            break;
+        case Route::ArmTraining: // the free land around the castle is lit
+            ASSERT_TRUE(host.ClickCaption("Train"));
+            arrived = host.ClickCaption("Soldier");
+            break;
+        case Route::NewGame: // the won game's Yes reloads every tile picture
+            arrived = host.PopupOnTile(At(15, 20), 0);
+            EXPECT_EQ(host.Questions.size(), 1u);
+            break;
+        case Route::StartUp:
+            break;
+        }
+    }
+    EXPECT_FALSE(arrived) << "the game went on without its picture";
+    EXPECT_TRUE(tk::Ended());
+    EXPECT_EQ(tk::ExitCode(), 1);
+    EXPECT_TRUE(host.QuitCalled);
+    ASSERT_EQ(host.FatalReports.size(), 1u);
+    EXPECT_NE(host.FatalReports[0].find(std::to_string(c.Id)), std::string::npos)
+        << host.FatalReports[0];
+    // Nothing else reaches the ended program, and nothing was left behind.
+    EXPECT_FALSE(host.ClickTile(At(5, 5)));
+    EXPECT_FALSE(host.ClickButton(4));
+    EXPECT_EQ(host.FatalReports.size(), 1u);
+    EXPECT_TRUE(Entries(host.AppPath()).empty());
+    EXPECT_TRUE(Entries(privateDir).empty());
+    EXPECT_LT(host.Pumps, 100) << "the failure waited";
+    tk::ResetEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenPictureOnTheWay,
+    ::testing::Values(PictureFault{"PortraitMissingAtStartUp", Route::StartUp, 120, true, ""},
+                      PictureFault{"TintedCastleNoJpeg", Route::SelectCastle, 127, false, "<html>"},
+                      PictureFault{"LitLandMissing", Route::ArmTraining, 111, true, ""},
+                      PictureFault{"LitLandEmpty", Route::ArmTraining, 111, false, ""},
+                      PictureFault{"SoldierBrokenForTheNextGame", Route::NewGame, 104, false,
+                                   "\xff\xd8\xff\xe0 not really"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A full disk: every write beyond a few bytes fails (a file size limit, in a child process so
+// that the limit ends with it). Both directories refuse, so the load ends the program; the
+// half-written file is removed. The child reports by its exit status.
+enum class When { StartUp, MidGame };
+
+class FullDisk : public ::testing::TestWithParam<When> {};
+
+TEST_P(FullDisk, EndsTheProgramOnceAndLeavesNothing) {
+    const fs::path privateDir = PrivateDir();
+    ASSERT_FALSE(privateDir.empty());
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        {
+            tk::MemoryHost host(1024, 768, 3);
+            auto limit = [] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit small{64, 64};
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            };
+            bool arrived;
+            if (GetParam() == When::StartUp) {
+                limit();
+                arrived = host.Start();
+            } else {
+                if (!host.Start())
+                    ::_exit(20);
+                limit();
+                arrived = host.ClickTile(HomeCastle);
+            }
+            if (arrived)
+                code = 21;
+            else if (host.FatalReports.size() != 1)
+                code = 22;
+            else if (host.FatalReports[0].find("cannot write the temporary picture file") ==
+                     std::string::npos)
+                code = 23;
+            else if (tk::ExitCode() != 1 || !host.QuitCalled)
+                code = 24;
+            else if (!Entries(host.AppPath()).empty() || !Entries(privateDir).empty())
+                code = 25;
+            else if (host.ClickTile(1))
+                code = 26;
+            if (code != 0 && !host.FatalReports.empty())
+                std::fprintf(stderr, "child: %s\n", host.FatalReports[0].c_str());
+        }
+        ::_exit(code); // not exit: the private directory is the parent's too
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died, status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's check codes 20 to 26";
+    EXPECT_TRUE(Entries(privateDir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FullDisk, ::testing::Values(When::StartUp, When::MidGame),
+                         [](const auto& info) {
+                             return std::string(info.param == When::StartUp ? "AtStartUp"
+                                                                            : "MidGame");
+                         });
+
+// A full program directory on a tiny file system of its own (root only): its writes fail, the
+// private directory serves, and whole games play on; the directory keeps only what it held.
+TEST(FullProgramDirectory, TheGamePlaysOnThroughThePrivateDirectory) {
+    Scratch dir;
+    if (::mount("tmpfs", dir.Path.c_str(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
+    {
+        std::ofstream filler(dir.Path / "filler", std::ios::binary);
+        const std::string block(512, 'x');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler << block << std::flush;
+    }
+    const auto fillerSize = fs::file_size(dir.Path / "filler");
+    for (std::uint64_t seed : {21u, 22u}) {
+        soak::Options o;
+        o.MaxEvents = 300;
+        o.AppPath = dir.Path.string();
+        const soak::RunResult r = soak::PlayRun(seed, o);
+        EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput << "): " << r.FaultWhy;
+        EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir());
+    }
+    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"filler"});
+    EXPECT_EQ(fs::file_size(dir.Path / "filler"), fillerSize);
+    EXPECT_TRUE(Entries(PrivateDir()).empty());
+    ::umount(dir.Path.c_str());
+}
+
+// Neither the program's directory nor the private one can be written (a user without rights
+// to either: root drops to "nobody" in a child). The first load ends the program.
+TEST(NoDirectoryToWrite, EndsTheProgramOnce) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a child as another user";
+    const fs::path privateDir = PrivateDir();
+    Scratch dir; // root's, 0700: nobody may write there
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(30);
+        {
+            tk::MemoryHost host(800, 600, 4);
+            host.SetAppPath(dir.Path.string());
+            if (host.Start())
+                code = 31;
+            else if (host.FatalReports.size() != 1 ||
+                     host.FatalReports[0].find("cannot write") == std::string::npos)
+                code = 32;
+            else if (tk::ExitCode() != 1)
+                code = 33;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's check codes 30 to 33";
+    EXPECT_TRUE(Entries(dir.Path).empty());
+    EXPECT_TRUE(Entries(privateDir).empty());
+}
+
+// Whole games with something in the way of the temporary file: a program directory that
+// cannot exist, a link planted at the name, a directory planted at it. The game plays on
+// through the private directory and leaves what was planted exactly as it was.
+enum class Obstacle { NoDirectory, Link, Directory };
+
+class InTheWay : public ::testing::TestWithParam<Obstacle> {};
+
+TEST_P(InTheWay, WholeGamesPlayOnAndTouchNothing) {
+    Scratch dir, outside;
+    const fs::path name = dir.Path / "~temp.jpg";
+    const fs::path victim = outside.Path / "victim";
+    { std::ofstream(victim) << "keep"; }
+    std::string appPath = dir.Path.string();
+    switch (GetParam()) {
+    case Obstacle::NoDirectory:
+        appPath = "/proc/self/morva-no-such-directory"; // not even root can write there
+        break;
+    case Obstacle::Link:
+        fs::create_symlink(victim, name);
+        break;
+    case Obstacle::Directory:
+        fs::create_directory(name);
+        break;
+    }
+    soak::Options o;
+    o.MaxEvents = 400;
+    o.AppPath = appPath;
+    const soak::RunResult r = soak::PlayRun(31, o);
+    EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput << "): " << r.FaultWhy;
+    EXPECT_GT(r.S.Events, 0);
+    EXPECT_TRUE(Entries(PrivateDir()).empty());
+    std::ifstream in(victim);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    switch (GetParam()) {
+    case Obstacle::NoDirectory:
+        EXPECT_TRUE(Entries(dir.Path).empty());
+        break;
+    case Obstacle::Link:
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name)));
+        EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"~temp.jpg"});
+        break;
+    case Obstacle::Directory:
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(name)));
+        EXPECT_TRUE(Entries(name).empty());
+        break;
+    }
+    EXPECT_EQ(Entries(outside.Path), std::vector<std::string>{"victim"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InTheWay,
+                         ::testing::Values(Obstacle::NoDirectory, Obstacle::Link,
+                                           Obstacle::Directory),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Obstacle::NoDirectory: return std::string("NoDirectory");
+                             case Obstacle::Link: return std::string("PlantedLink");
+                             default: return std::string("PlantedDirectory");
+                             }
+                         });
+
+} // namespace

@@ -1,0 +1,276 @@
+// morva_soak: plays many whole program runs under every check, in parallel processes.
+//
+//   morva_soak [--games N] [--seed S] [--events-per-game E] [--screen WxH|mixed] [--jobs J]
+//              [--yes-percent P] [--watchdog SECONDS] [--verbose]
+//
+// Game k (0 to N - 1) is one program run seeded with S + k; it plays maps one after another
+// (Yes to the end-of-game question) until No, the close label or E inputs. Every failure
+// prints the seed, the input and the command that replays it alone.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "soak/Soak.h"
+
+namespace {
+
+struct Screen {
+    int W, H;
+};
+
+// The mixed sizes: common screens most often, the odd and degenerate ones now and then.
+constexpr Screen Mixed[] = {
+    {1024, 768}, {1024, 768}, {800, 600},  {1366, 768},  {1920, 1080}, {1280, 1024},
+    {320, 240},  {640, 480},  {2560, 1080}, {1920, 20},  {40, 1080},   {1366, 768},
+    {3840, 2160}, {1024, 768}, {800, 600},  {1366, 768}, {320, 240},   {7680, 4320},
+};
+
+struct Args {
+    long long Games = 300;
+    std::uint64_t Seed = 1;
+    int Events = 2000;
+    bool MixedScreens = true;
+    Screen Fixed{1024, 768};
+    int Jobs = 1;
+    int YesPercent = 80;
+    int Watchdog = 600;
+    bool Verbose = false;
+};
+
+Screen ScreenOf(const Args& a, std::uint64_t seed) {
+    if (!a.MixedScreens)
+        return a.Fixed;
+    return Mixed[seed % (sizeof Mixed / sizeof Mixed[0])];
+}
+
+[[noreturn]] void Usage(const char* why) {
+    std::fprintf(stderr,
+                 "morva_soak: %s\nusage: morva_soak [--games N] [--seed S] [--events-per-game E] "
+                 "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] [--verbose]\n",
+                 why);
+    std::exit(2);
+}
+
+long long Number(const char* s, long long lo, long long hi, const char* name) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s, &end, 10);
+    if (errno || end == s || *end || v < lo || v > hi)
+        Usage((std::string("bad value for ") + name).c_str());
+    return v;
+}
+
+Args Parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string o = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc)
+                Usage(("missing value for " + o).c_str());
+            return argv[++i];
+        };
+        if (o == "--games")
+            a.Games = Number(value(), 1, 1'000'000'000, "--games");
+        else if (o == "--seed")
+            a.Seed = static_cast<std::uint64_t>(Number(value(), 0, 1LL << 62, "--seed"));
+        else if (o == "--events-per-game")
+            a.Events = static_cast<int>(Number(value(), 1, 100'000'000, "--events-per-game"));
+        else if (o == "--jobs")
+            a.Jobs = static_cast<int>(Number(value(), 1, 1024, "--jobs"));
+        else if (o == "--yes-percent")
+            a.YesPercent = static_cast<int>(Number(value(), 0, 100, "--yes-percent"));
+        else if (o == "--watchdog")
+            a.Watchdog = static_cast<int>(Number(value(), 1, 86400, "--watchdog"));
+        else if (o == "--verbose")
+            a.Verbose = true;
+        else if (o == "--screen") {
+            const std::string v = value();
+            if (v == "mixed") {
+                a.MixedScreens = true;
+            } else {
+                const auto x = v.find('x');
+                if (x == std::string::npos)
+                    Usage("--screen wants WxH or mixed");
+                a.Fixed.W = static_cast<int>(Number(v.substr(0, x).c_str(), 1, 100000, "--screen"));
+                a.Fixed.H = static_cast<int>(Number(v.substr(x + 1).c_str(), 1, 100000, "--screen"));
+                a.MixedScreens = false;
+            }
+        } else {
+            Usage(("unknown option " + o).c_str());
+        }
+    }
+    return a;
+}
+
+// A crash (sanitizer, failed library assertion, signal) names the input it happened in.
+void WriteCurrent(const char* head) {
+    const char* cur = soak::CurrentInput();
+    ssize_t ignored = ::write(2, head, std::strlen(head));
+    ignored = ::write(2, cur, std::strlen(cur));
+    ignored = ::write(2, "\n", 1);
+    (void)ignored;
+}
+
+extern "C" void OnCrash(int sig) {
+    WriteCurrent("morva_soak: FAULT: crashed in ");
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define MORVA_HAVE_SANITIZER_HOOK 1
+#endif
+
+extern "C" void OnSanitizerDeath() { WriteCurrent("morva_soak: FAULT: sanitizer report in "); }
+
+void InstallCrashReports() {
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(sig, OnCrash);
+#ifdef MORVA_HAVE_SANITIZER_HOOK
+    __sanitizer_set_death_callback(OnSanitizerDeath);
+#endif
+}
+
+// The real-time watchdog: one input that runs longer than `seconds` ends the process.
+void StartWatchdog(int seconds) {
+    std::thread([seconds] {
+        std::uint64_t seen = soak::InputsHandled();
+        auto since = std::chrono::steady_clock::now();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const std::uint64_t now = soak::InputsHandled();
+            if (now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(seconds)) {
+                WriteCurrent("morva_soak: FAULT: hang (watchdog) in ");
+                std::_Exit(4);
+            }
+        }
+    }).detach();
+}
+
+std::string Replay(const Args& a, std::uint64_t seed) {
+    const Screen s = ScreenOf(a, seed);
+    return "morva_soak --seed " + std::to_string(seed) + " --games 1 --events-per-game " +
+           std::to_string(a.Events) + " --screen " + std::to_string(s.W) + "x" +
+           std::to_string(s.H) + " --yes-percent " + std::to_string(a.YesPercent) + " --verbose";
+}
+
+// Plays games first, first + step, ... below the count; answers the number of faults.
+long long Worker(const Args& a, long long first, long long step, soak::Stats& total) {
+    long long faults = 0;
+    for (long long k = first; k < a.Games; k += step) {
+        const std::uint64_t seed = a.Seed + static_cast<std::uint64_t>(k);
+        const Screen s = ScreenOf(a, seed);
+        soak::Options o;
+        o.WidthPx = s.W;
+        o.HeightPx = s.H;
+        o.MaxEvents = a.Events;
+        o.YesPercent = a.YesPercent;
+        o.Verbose = a.Verbose;
+        const soak::RunResult r = soak::PlayRun(seed, o);
+        total.Add(r.S);
+        if (r.Faulty) {
+            ++faults;
+            std::fprintf(stderr,
+                         "morva_soak: FAULT: seed %llu, screen %dx%d, after input %d (%s): %s\n"
+                         "  replay: %s\n",
+                         static_cast<unsigned long long>(seed), s.W, s.H, r.FaultEvent,
+                         r.FaultInput.c_str(), r.FaultWhy.substr(0, 2000).c_str(),
+                         Replay(a, seed).c_str());
+        }
+    }
+    return faults;
+}
+
+void Print(const soak::Stats& s, long long faults, double seconds) {
+    std::printf("morva_soak: %lld games (program runs), %lld maps, %lld inputs (%lld more tried "
+                "during pauses, all dropped), %lld rounds of opponents, %lld popup menus, %lld "
+                "money texts, %lld wins, %lld losses, %lld closed by X, %lld stopped at the input "
+                "cap, %lld virtual seconds, at most %lld pumps in one input, %.1f s: %lld faults\n",
+                s.Runs, s.Games, s.Events, s.PauseInputs, s.EndTurns, s.Popups, s.MoneyTexts,
+                s.Wins, s.Losses, s.Closes, s.HitCap, s.VirtualSeconds, s.MaxPumpsInEvent, seconds,
+                faults);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Args a = Parse(argc, argv);
+    const auto t0 = std::chrono::steady_clock::now();
+    soak::Stats total;
+    long long faults = 0;
+    const int jobs = static_cast<int>(std::min<long long>(a.Jobs, a.Games));
+    if (jobs <= 1) {
+        InstallCrashReports();
+        StartWatchdog(a.Watchdog);
+        faults = Worker(a, 0, 1, total);
+    } else {
+        // The game keeps global state, so the jobs are processes; each sends its figures back
+        // through a pipe as raw numbers.
+        struct Child {
+            pid_t Pid;
+            int Fd;
+        };
+        std::vector<Child> children;
+        std::fflush(nullptr);
+        for (int j = 0; j < jobs; ++j) {
+            int fds[2];
+            if (::pipe(fds) != 0) {
+                std::perror("morva_soak: pipe");
+                return 2;
+            }
+            const pid_t pid = ::fork();
+            if (pid < 0) {
+                std::perror("morva_soak: fork");
+                return 2;
+            }
+            if (pid == 0) {
+                ::close(fds[0]);
+                InstallCrashReports();
+                StartWatchdog(a.Watchdog);
+                soak::Stats mine;
+                long long f = Worker(a, j, jobs, mine);
+                ssize_t ignored = ::write(fds[1], &mine, sizeof mine);
+                ignored = ::write(fds[1], &f, sizeof f);
+                (void)ignored;
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
+            ::close(fds[1]);
+            children.push_back({pid, fds[0]});
+        }
+        for (const Child& c : children) {
+            soak::Stats theirs;
+            long long f = 0;
+            const bool got = ::read(c.Fd, &theirs, sizeof theirs) == static_cast<ssize_t>(sizeof theirs) &&
+                             ::read(c.Fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+            ::close(c.Fd);
+            int status = 0;
+            ::waitpid(c.Pid, &status, 0);
+            if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::fprintf(stderr, "morva_soak: FAULT: job %d ended abnormally (status %d); its "
+                                     "report above names the input\n",
+                             static_cast<int>(&c - children.data()), status);
+                ++faults;
+                continue;
+            }
+            total.Add(theirs);
+            faults += f;
+        }
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Print(total, faults, secs);
+    return faults == 0 ? 0 : 1;
+}
