@@ -194,13 +194,16 @@ void Wait(std::int32_t duration, std::int16_t noEvents) {
         InputOff& operator=(const InputOff&) = delete;
     } inputOff;
     // A monotonic clock: a pause over midnight (or a change of the system time) still ends
-    // once the time has passed. The pump blocks briefly when idle, so no core spins.
+    // once the time has passed. The pump is told when the pause ends, so that it can sleep
+    // until the next event or that time instead of waking every millisecond: no core spins,
+    // and the pause does not overrun.
     const double start = tk::Timer();
+    const double end = start + static_cast<double>(duration) / 1000.0;
     double elapsed = 0;
     while (static_cast<double>(duration) / 1000.0 > elapsed) {
         elapsed = tk::Timer() - start;
         if (noEvents == 0)
-            tk::DoEvents();
+            tk::DoEventsUntil(end);
     }
 }
 

@@ -101,6 +101,12 @@ void DoEvents() {
         throw ProgramEnd{exitCode};
 }
 
+void DoEventsUntil(double deadline) {
+    host().PumpEventsUntil(deadline);
+    if (ended)
+        throw ProgramEnd{exitCode};
+}
+
 double Timer() { return host().Clock(); }
 
 void Randomize() { rng.Seed(host().ClockSeed()); }

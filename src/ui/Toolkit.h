@@ -72,6 +72,12 @@ public:
     // Time and events.
     /// Handles every pending window event; blocks at most about a millisecond when idle.
     virtual void PumpEvents() = 0;
+    /// As PumpEvents, for a pause that ends at `deadline` (a Clock reading): a host may wait
+    /// for the next event up to that time instead of about a millisecond.
+    virtual void PumpEventsUntil(double deadline) {
+        (void)deadline;
+        PumpEvents();
+    }
     /// A monotonic clock in seconds.
     virtual double Clock() = 0;
     /// A fresh 64-bit value to seed the random generator from, different on every call.
@@ -112,6 +118,8 @@ void ResetEnded();
 
 /// Handles every pending window event now (and ends at once if the program has ended meanwhile).
 void DoEvents();
+/// DoEvents inside a pause that ends at `deadline` (a Timer reading).
+void DoEventsUntil(double deadline);
 /// Monotonic seconds.
 double Timer();
 

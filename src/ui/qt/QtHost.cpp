@@ -269,7 +269,22 @@ void QtHost::PumpEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // With nothing pending, wait for the next event or the timer, whichever comes first: a
     // busy wait of the game then sleeps instead of spinning while the window keeps painting.
-    wake_.start();
+    wake_.start(1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
+void QtHost::PumpEventsUntil(double deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Sleep until the next event or the end of the pause. Each wake-up costs the processor
+    // far more than handling the events, so a pause sleeps in one piece. Timers count whole
+    // milliseconds and fire up to about one late, so the sleep ends a millisecond early and
+    // the rest is left to the caller's loop: quick pumps that do not sleep.
+    const double left = deadline - Clock();
+    if (!(left >= 0.002))
+        return;
+    const int ms = static_cast<int>(std::min(left, 3600.0) * 1000.0) - 1;
+    wake_.start(ms);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
 }

@@ -63,6 +63,7 @@ public:
     std::string InputBox(const std::string& prompt, const std::string& title) override;
     void ReportFatal(const std::string& text) override;
     void PumpEvents() override;
+    void PumpEventsUntil(double deadline) override;
     double Clock() override;
     std::uint64_t ClockSeed() override;
     std::string AppPath() override;
