@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
 #include "ui/frmMain.h"
+#include "ui/qt/BoardWidget.h"
 #include "ui/qt/QtHost.h"
 #include "ui/qt/QtSupport.h"
 
@@ -15,6 +18,23 @@ bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
+
+// For the start-up benchmark (MORVA_BENCH_QUIT_AFTER_FIRST_PAINT): ends the program once the
+// board has been painted for the first time.
+class QuitAfterFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !queued_) {
+            queued_ = true;
+            // Queued, so that the frame is finished and on the screen first.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool queued_ = false;
+};
 
 } // namespace
 
@@ -43,6 +63,9 @@ int main(int argc, char* argv[]) {
     tk::qt::Dispatch(frmMain::Form_Load);
     if (tk::Ended())
         return tk::ExitCode();
+    QuitAfterFirstPaint firstPaint;
+    if (IsSet("MORVA_BENCH_QUIT_AFTER_FIRST_PAINT"))
+        host.BoardView()->installEventFilter(&firstPaint);
     host.ShowWindow();
     const int status = QApplication::exec();
     return tk::Ended() ? tk::ExitCode() : status;
