@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,9 +31,38 @@ std::string ErrnoText(int err) { return std::strerror(err); }
 
 std::string privateDir;
 
+#ifndef _WIN32
+// What a signal that ends the program must not leave behind, kept as plain characters: a
+// signal handler may only make async-signal-safe calls (unlink, rmdir), not touch strings.
+char signalFile[4096];
+volatile std::sig_atomic_t signalFileSet = 0;
+char signalDir[4096];
+volatile std::sig_atomic_t signalDirSet = 0;
+
+void Remember(char (&buffer)[4096], volatile std::sig_atomic_t& set, const std::string& path) {
+    set = 0;
+    if (path.size() >= sizeof buffer)
+        return;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    set = 1;
+}
+
+extern "C" void CleanUpAndDie(int sig) {
+    if (signalFileSet)
+        ::unlink(signalFile);
+    if (signalDirSet)
+        ::rmdir(signalDir);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+#endif
+
 void RemovePrivateDir() {
     if (privateDir.empty())
         return;
+#ifndef _WIN32
+    signalDirSet = 0;
+#endif
     std::error_code ec;
     std::filesystem::remove_all(privateDir, ec);
     privateDir.clear();
@@ -94,6 +124,9 @@ bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
         }
         done += static_cast<std::size_t>(n);
     }
+#ifndef _WIN32
+    Remember(signalFile, signalFileSet, path);
+#endif
 #ifdef _WIN32
     int rc = _close(fd);
 #else
@@ -157,6 +190,8 @@ bool DeleteFile(const std::string& path, std::string& why) {
     int rc = _unlink(path.c_str());
 #else
     int rc = ::unlink(path.c_str());
+    if (rc == 0 && signalFileSet && path == signalFile)
+        signalFileSet = 0;
 #endif
     if (rc != 0) {
         why = ErrnoText(errno);
@@ -196,9 +231,17 @@ std::string PrivateTempDir(std::string& why) {
         return {};
     }
     privateDir = buf.data();
+    Remember(signalDir, signalDirSet, privateDir);
 #endif
     std::atexit(RemovePrivateDir);
     return privateDir;
+}
+
+void CleanUpOnSignals() {
+#ifndef _WIN32
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(sig, CleanUpAndDie);
+#endif
 }
 
 Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why) {

@@ -38,6 +38,9 @@ bool DeleteFile(const std::string& path, std::string& why);
 /// A directory only this user can write to, made once per run and removed when it ends;
 /// empty (with `why`) when none can be made.
 std::string PrivateTempDir(std::string& why);
+/// Makes SIGTERM, SIGINT and SIGHUP remove the temporary picture file and the private
+/// directory before the program dies of them, as a normal exit does.
+void CleanUpOnSignals();
 /// Decodes JPEG bytes; nullptr (with `why`) when they are not a picture.
 Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why);
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "ui/Services.h"
 #include "ui/frmMain.h"
 #include "ui/qt/BoardWidget.h"
 #include "ui/qt/QtHost.h"
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
     // Lets Wayland docks and task bars match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("morva"));
 
+    // A game stopped by the desktop or a terminal leaves nothing in the temporary directory.
+    tk::CleanUpOnSignals();
     tk::QtHost host;
     tk::SetHost(&host);
     frmMain::CreateControls();
