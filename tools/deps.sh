@@ -6,7 +6,7 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
       fonts-liberation fonts-comic-neue)
 case "${1:-build}" in
-  test) need+=(libgtest-dev googletest xvfb xauth) ;;
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick) ;;   # imagemagick: import, for tests/xvfb
   bench) need+=(libbenchmark-dev xvfb xauth) ;;
   package) need+=(dpkg-dev desktop-file-utils) ;;                # cpack -G DEB, its test
   screenshot) need+=(xvfb xdotool imagemagick python3-pil) ;;   # tools/screenshot.sh

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Drives the real game window under Xvfb with a few thousand random clicks and keys: on the
+# board, on the panel and its labels (so "End Turn" starts the opponents' turns, and input goes
+# on while the window is disabled), held keys with right clicks (the popup menu), the dialogs.
+# Passes when the program never ended abnormally and still runs and paints at the end.
+#
+# Usage: tests/xvfb/random_input.sh PATH/TO/morva [ACTIONS] [SEED]
+set -euo pipefail
+game=${1:?usage: random_input.sh PATH/TO/morva [ACTIONS] [SEED]}
+actions=${2:-2000}
+RANDOM=${3:-12345}
+W=1024; H=768
+
+work=$(mktemp -d)
+xvfb_pid=""; game_pid=""
+cleanup() {
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "random_input: FAIL: $*" >&2; [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2; exit 1; }
+
+# Xvfb picks a free display itself and tells its number through -displayfd.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${W}x${H}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+mkdir -m 700 "$work/runtime" "$work/app"
+# The sanitizers' reports go to the log and end the program with a status of their own.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+
+starts=0
+start_game() {
+  starts=$((starts + 1))
+  env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$game" >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null 2>&1 ||
+    fail "the game window did not appear"
+  sleep 0.5
+}
+
+# A program that ended by itself must have ended normally: No to the question or the close
+# label, which a random click may hit. It is started again; anything else is a fault.
+check_alive() {
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+    grep -qE "AddressSanitizer|runtime error|Fatal|morva:" "$work/game.log" && fail "an error report"
+    start_game
+  fi
+}
+
+# Answers whatever dialog is open: the end-of-game question with Yes, the money box with text.
+answer_dialogs() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "Morva Query" 2>/dev/null); do
+    xdotool windowactivate --sync "$w" key --clearmodifiers Return 2>/dev/null || true
+  done
+  for w in $(xdotool search --onlyvisible --name "Change Money" 2>/dev/null); do
+    local texts=("500" "-40000" "abc" "1e9" "32767.5" "" "   " "0x10" "-32768")
+    xdotool windowactivate --sync "$w" type --delay 1 "${texts[RANDOM % ${#texts[@]}]}" 2>/dev/null || true
+    xdotool key --clearmodifiers Return 2>/dev/null || true
+  done
+}
+
+# The panel, as laid out at start-up: its labels at x 200 to 289, y 64 to 129 ("End Turn" on
+# the last); the close label at x 268 to 285, y 41 to 56, which the clicks leave alone.
+random_action() {
+  local r=$((RANDOM % 100)) x y
+  if [ $r -lt 40 ]; then
+    x=$((RANDOM % W)); y=$((RANDOM % H))
+    echo "mousemove $x $y click $(( RANDOM % 5 == 0 ? 3 : 1 ))"
+  elif [ $r -lt 62 ]; then
+    x=$((200 + RANDOM % 90)); y=$((64 + RANDOM % 66))
+    echo "mousemove $x $y click 1"
+  elif [ $r -lt 70 ]; then
+    x=$((8 + RANDOM % 250)); y=$((60 + RANDOM % 100))
+    echo "mousemove $x $y click $(( RANDOM % 2 ? 1 : 3 ))"
+  elif [ $r -lt 78 ]; then
+    local keys=(a z space Shift_L F1 Escape Return x)
+    echo "key ${keys[RANDOM % ${#keys[@]}]}"
+  elif [ $r -lt 86 ]; then
+    # A key held on the panel and a right click on a tile: the popup menu, then a choice or not.
+    x=$((RANDOM % W)); y=$((200 + RANDOM % (H - 200)))
+    echo "mousemove 100 100 click 1 keydown b mousemove $x $y click 3 keyup b sleep 0.05 key $( (( RANDOM % 2 )) && echo Escape || echo Down Down Return)"
+  elif [ $r -lt 94 ]; then
+    x=$((RANDOM % W)); y=$((RANDOM % H))
+    echo "mousemove $x $y"
+  else
+    echo "mousemove $((10 + RANDOM % 200)) $((145 + RANDOM % 20)) click 1"
+  fi
+}
+
+start_game
+done_actions=0
+while [ "$done_actions" -lt "$actions" ]; do
+  batch=()
+  for _ in $(seq 50); do
+    batch+=($(random_action))
+  done
+  timeout 60 xdotool "${batch[@]}" >/dev/null 2>&1 || true
+  done_actions=$((done_actions + 50))
+  answer_dialogs
+  check_alive
+done
+
+# At the end it still runs and still paints: two screenshots around a few clicks differ, and
+# the screen is neither black nor of one colour.
+answer_dialogs
+sleep 1
+check_alive
+import -window root "$work/a.png"
+timeout 30 xdotool mousemove 500 400 click 1 sleep 0.3 mousemove 530 430 click 1 sleep 0.3 \
+  mousemove 560 460 click 1 sleep 1 >/dev/null 2>&1 || true
+answer_dialogs
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game is not running at the end"
+import -window root "$work/b.png"
+colours=$(convert "$work/b.png" -format "%k" info:)
+mean=$(convert "$work/b.png" -colorspace Gray -format "%[fx:mean]" info:)
+diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+echo "random_input: $done_actions actions, $starts start(s), $colours colours, mean $mean, $diff pixels changed"
+[ "$colours" -gt 16 ] || fail "the screen shows only $colours colours"
+awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the screen is black"
+[ "${diff%% *}" != "0" ] || fail "nothing was painted after the last clicks"
+grep -qE "AddressSanitizer|runtime error" "$work/game.log" && fail "a sanitizer report"
+exit 0
