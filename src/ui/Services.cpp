@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #ifdef _WIN32
@@ -244,12 +245,23 @@ void CleanUpOnSignals() {
 #endif
 }
 
+namespace {
+
+// One decompressor for the whole run: starting one costs about as much as decoding a tile,
+// and every picture shown is decoded afresh. A handle stays usable after a failed decode.
+tjhandle Decompressor() {
+    static const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
+    return handle.get();
+}
+
+} // namespace
+
 Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why) {
     if (bytes.empty()) {
         why = "the file is empty";
         return nullptr;
     }
-    tjhandle tj = tjInitDecompress();
+    tjhandle tj = Decompressor();
     if (!tj) {
         why = "the JPEG decoder could not be started";
         return nullptr;
@@ -260,7 +272,6 @@ Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why) {
     if (tjDecompressHeader3(tj, data, size, &width, &height, &subsamp, &colorspace) != 0 ||
         width <= 0 || height <= 0 || width > 4096 || height > 4096) {
         why = std::string("not a JPEG picture (") + tjGetErrorStr2(tj) + ")";
-        tjDestroy(tj);
         return nullptr;
     }
     auto pic = std::make_shared<Picture>();
@@ -274,10 +285,8 @@ Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why) {
         // Even a damaged stream that would decode in part is refused: a tile drawn from half
         // a picture is a fault the player should hear about.
         why = std::string("not a valid JPEG picture (") + tjGetErrorStr2(tj) + ")";
-        tjDestroy(tj);
         return nullptr;
     }
-    tjDestroy(tj);
     for (auto& px : pic->Pixels)
         px |= 0xFF000000u;
     return pic;
