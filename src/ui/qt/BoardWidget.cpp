@@ -218,8 +218,7 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
     // starts afresh, in case a release was lost while the window was disabled.
     if (!holding_ || event->buttons() == event->button()) {
         holding_ = true;
-        pressed_ = frmMain::Board.HitTest(ToTwips(event->position().x()),
-                                          ToTwips(event->position().y()));
+        pressed_ = TileAt(event->position());
     }
     event->accept();
 }
@@ -243,7 +242,7 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     // Both the left and the right button click; the mouse-up may have changed the board.
     if ((button == frmMain::vbLeftButton || button == frmMain::vbRightButton) &&
-        index <= frmMain::Board.UBound() && frmMain::Board.HitTest(x, y) == index)
+        index <= frmMain::Board.UBound() && TileAt(event->position()) == index)
         Dispatch([=] { frmMain::Board_Click(i); });
 }
 
