@@ -7,7 +7,7 @@
 # Usage: tests/xvfb/random_input.sh PATH/TO/morva [ACTIONS] [SEED]
 set -euo pipefail
 game=${1:?usage: random_input.sh PATH/TO/morva [ACTIONS] [SEED]}
-actions=${2:-2000}
+actions=${2:-3000}
 RANDOM=${3:-12345}
 W=1024; H=768
 
@@ -75,25 +75,25 @@ random_action() {
   local r=$((RANDOM % 100)) x y
   if [ $r -lt 40 ]; then
     x=$((RANDOM % W)); y=$((RANDOM % H))
-    echo "mousemove $x $y click $(( RANDOM % 5 == 0 ? 3 : 1 ))"
+    echo "mousemove $x $y click --delay 1 $(( RANDOM % 5 == 0 ? 3 : 1 ))"
   elif [ $r -lt 62 ]; then
     x=$((200 + RANDOM % 90)); y=$((64 + RANDOM % 66))
-    echo "mousemove $x $y click 1"
+    echo "mousemove $x $y click --delay 1 1"
   elif [ $r -lt 70 ]; then
     x=$((8 + RANDOM % 250)); y=$((60 + RANDOM % 100))
-    echo "mousemove $x $y click $(( RANDOM % 2 ? 1 : 3 ))"
+    echo "mousemove $x $y click --delay 1 $(( RANDOM % 2 ? 1 : 3 ))"
   elif [ $r -lt 78 ]; then
     local keys=(a z space Shift_L F1 Escape Return x)
-    echo "key ${keys[RANDOM % ${#keys[@]}]}"
+    echo "key --delay 1 ${keys[RANDOM % ${#keys[@]}]}"
   elif [ $r -lt 86 ]; then
     # A key held on the panel and a right click on a tile: the popup menu, then a choice or not.
     x=$((RANDOM % W)); y=$((200 + RANDOM % (H - 200)))
-    echo "mousemove 100 100 click 1 keydown b mousemove $x $y click 3 keyup b sleep 0.05 key $( (( RANDOM % 2 )) && echo Escape || echo Down Down Return)"
+    echo "mousemove 100 100 click --delay 1 1 keydown b mousemove $x $y click --delay 1 3 keyup b sleep 0.05 key --delay 1 $( (( RANDOM % 2 )) && echo Escape || echo Down Down Return)"
   elif [ $r -lt 94 ]; then
     x=$((RANDOM % W)); y=$((RANDOM % H))
     echo "mousemove $x $y"
   else
-    echo "mousemove $((10 + RANDOM % 200)) $((145 + RANDOM % 20)) click 1"
+    echo "mousemove $((10 + RANDOM % 200)) $((145 + RANDOM % 20)) click --delay 1 1"
   fi
 }
 
@@ -102,7 +102,7 @@ done_actions=0
 while [ "$done_actions" -lt "$actions" ]; do
   batch=()
   for _ in $(seq 50); do
-    batch+=($(random_action))
+    batch+=($(random_action) sleep 0.005)
   done
   timeout 60 xdotool "${batch[@]}" >/dev/null 2>&1 || true
   done_actions=$((done_actions + 50))
