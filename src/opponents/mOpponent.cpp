@@ -50,16 +50,6 @@ int OwnCastle() {
     return -1;
 }
 
-// A dead piece or a fallen castle gives its tile back to what lay beneath it.
-void ClearTile(int i) {
-    TileRec& t = T(i);
-    t.Kind = t.Ground;
-    t.Level = 0;
-    t.Money = 0;
-    t.Owner = NoOwner;
-    Board.SetPicture(i, mSetup::TilePic(t.Kind));
-}
-
 // A troop's experience counter runs down with every win; at the end of it the troop is put
 // forward for a raise (paid by the tile Selected) and the counter starts again.
 void CountDownWin(int i) {
@@ -506,25 +496,25 @@ void ResolveAttack(std::int16_t a, std::int16_t v) {
         victim.Hp = Sat16(victim.Hp - attacker.Level);
         CountDownWin(a);
         if (victim.Hp <= 0)
-            ClearTile(v);
+            mPublicRoutines::ClearPiece(v);
     } else {
         switch (mPublicRoutines::Duel(attacker, victim)) {
         case 0:
-            ClearTile(v);
+            mPublicRoutines::ClearPiece(v);
             victim.Target = 0;
             CountDownWin(a);
             Board.SetPicture(v, mSetup::TilePic(victim.Kind));
             break;
         case 1:
-            ClearTile(a);
+            mPublicRoutines::ClearPiece(a);
             if (victim.ToLv <= 0) {
                 mPublicRoutines::LevelUp(v);
                 victim.ToLv = Sat16(victim.Level + 1);
             }
             break;
         default:
-            ClearTile(v);
-            ClearTile(a);
+            mPublicRoutines::ClearPiece(v);
+            mPublicRoutines::ClearPiece(a);
             break;
         }
     }

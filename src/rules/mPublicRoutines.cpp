@@ -115,6 +115,15 @@ void MoveTroop(std::int16_t source, std::int16_t destination) {
     dst.CanMove = False;
 }
 
+void ClearPiece(std::int16_t t) {
+    TileRec& r = T(t);
+    r.Kind = r.Ground;
+    r.Level = 0;
+    r.Money = 0;
+    r.Owner = NoOwner;
+    Board.SetPicture(t, mSetup::TilePic(r.Kind));
+}
+
 std::int32_t Duel(const TileRec& attacker, const TileRec& defender) {
     if (attacker.Level > defender.Level)
         return 0;

@@ -18,6 +18,9 @@ void FindTargets();
 std::int16_t IsAdjacent(const tk::ImageRec& a, const tk::ImageRec& b);
 /// Moves the piece on `source` to `destination`: pictures swapped, records carried.
 void MoveTroop(std::int16_t source, std::int16_t destination);
+/// Clears the piece from tile `t` (a troop died, a castle fell): the tile takes back its ground,
+/// and a ground of 0 is drawn, and so stored, as land.
+void ClearPiece(std::int16_t t);
 /// 0 when the attacker wins, 1 when the defender wins, 2 when both fall.
 std::int32_t Duel(const mGlobals::TileRec& attacker, const mGlobals::TileRec& defender);
 /// Raises the piece on `index` one level, paid by the tile Selected; false when it cannot rise.

@@ -227,16 +227,6 @@ void ShowSelectedTile() {
         ShowSeleted(T(Selected).Kind, Selected);
 }
 
-// Clears the piece from tile `t`: it takes back its ground, and a 0 there is drawn as land.
-void ClearPiece(std::int16_t t) {
-    TileRec& r = T(t);
-    r.Kind = r.Ground;
-    r.Level = 0;
-    r.Money = 0;
-    r.Owner = NoOwner;
-    Board.SetPicture(t, mSetup::TilePic(r.Kind));
-}
-
 // True when the clicked tile lies within the armed action's reach of the selected one. A
 // Selected that names no tile has no reach (and no image to measure).
 bool InReach(std::int16_t Index) {
@@ -268,14 +258,14 @@ void Attack(std::int16_t Index) {
             ShowErr("You damaged the castle!  The castle has " + std::to_string(target.Hp) +
                     " hp left.");
         } else {
-            ClearPiece(Index);
+            mPublicRoutines::ClearPiece(Index);
             ShowErr("You destroyed the castle!");
         }
     } else {
         // Any other code is a fight, the human's own troops and coast tiles included.
         switch (mPublicRoutines::Duel(T(Selected), target)) {
         case 0:
-            ClearPiece(Index);
+            mPublicRoutines::ClearPiece(Index);
             CountDown();
             if (T(Selected).ToLv <= 0) {
                 mPublicRoutines::LevelUp(Selected);
@@ -284,7 +274,7 @@ void Attack(std::int16_t Index) {
             ShowErr("You Killed Him");
             break;
         case 1:
-            ClearPiece(Selected);
+            mPublicRoutines::ClearPiece(Selected);
             if (target.ToLv <= 0) {
                 mPublicRoutines::LevelUp(Index);
                 target.ToLv = Sat16(target.Level + 1);
@@ -292,8 +282,8 @@ void Attack(std::int16_t Index) {
             ShowErr("You lost a troop!");
             break;
         default:
-            ClearPiece(Index);
-            ClearPiece(Selected);
+            mPublicRoutines::ClearPiece(Index);
+            mPublicRoutines::ClearPiece(Selected);
             ShowErr("They killed eachother!");
             break;
         }
