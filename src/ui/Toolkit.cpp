@@ -117,6 +117,13 @@ float Rnd() {
     return static_cast<float>(rng.Next() >> 8) * (1.0f / 16777216.0f);
 }
 
+std::uint64_t Mix64(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
 int RndTimes(int n) {
     return static_cast<int>(std::floor(static_cast<double>(Rnd()) * static_cast<double>(n)));
 }

@@ -130,6 +130,8 @@ void Randomize();
 void SeedRandom(std::uint64_t seed);
 /// A uniform single-precision draw in [0, 1).
 float Rnd();
+/// Mixes the bits of `x` well (SplitMix64): turns clock readings and counters into seeds.
+std::uint64_t Mix64(std::uint64_t x);
 /// A draw times `n`, rounded down: 0 to n - 1. The product is taken in double precision, since
 /// in single precision the largest draws times a large n round up to n itself.
 int RndTimes(int n);

@@ -10,17 +10,6 @@
 
 namespace tk {
 
-namespace {
-
-std::uint64_t SplitMix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-} // namespace
-
 MemoryHost::MemoryHost(int widthPx, int heightPx, std::uint64_t seed)
     : widthTwips_(static_cast<float>(widthPx) * 15.0f),
       heightTwips_(static_cast<float>(heightPx) * 15.0f), seed_(seed) {
@@ -31,7 +20,7 @@ MemoryHost::MemoryHost(int widthPx, int heightPx, std::uint64_t seed)
         base = "/tmp";
     // A directory of its own stands for the program's directory, so tests can look into it.
     for (int attempt = 0; attempt < 1000 && ownDir_.empty(); ++attempt) {
-        auto p = base / ("morva-test-" + std::to_string(SplitMix(seed ^ reinterpret_cast<std::uintptr_t>(this)) % 1000000007ULL) + "-" + std::to_string(attempt));
+        auto p = base / ("morva-test-" + std::to_string(Mix64(seed ^ reinterpret_cast<std::uintptr_t>(this)) % 1000000007ULL) + "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(p, ec))
             ownDir_ = p.string();
     }
@@ -236,7 +225,7 @@ void MemoryHost::PumpEvents() {
 
 double MemoryHost::Clock() { return static_cast<double>(NowMicros) / 1e6; }
 
-std::uint64_t MemoryHost::ClockSeed() { return SplitMix(seed_ * 0x100000001b3ULL + ++seedCounter_); }
+std::uint64_t MemoryHost::ClockSeed() { return Mix64(seed_ * 0x100000001b3ULL + ++seedCounter_); }
 
 std::string MemoryHost::AppPath() { return appPath_; }
 

@@ -33,13 +33,6 @@ namespace tk {
 
 namespace {
 
-std::uint64_t SplitMix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
 // The game was drawn with Windows fonts; where they are missing, metric-compatible or
 // look-alike free fonts stand in, at the same sizes in points.
 void InstallFontSubstitutes() {
@@ -297,9 +290,9 @@ double QtHost::Clock() {
 std::uint64_t QtHost::ClockSeed() {
     const auto ticks = static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    std::uint64_t seed = SplitMix(ticks ^ SplitMix(++seedCounter_));
+    std::uint64_t seed = Mix64(ticks ^ Mix64(++seedCounter_));
     while (seed == lastSeed_)
-        seed = SplitMix(seed + 1);
+        seed = Mix64(seed + 1);
     lastSeed_ = seed;
     return seed;
 }
