@@ -430,7 +430,8 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
             what = "label " + Num(b) + " \"" + frmMain::lButton[b].Caption() + "\"";
             setCurrent();
             arrived = host.ClickButton(b);
-        } else if (roll < 601) {
+        } else if (roll < 601 && script.Below(20) == 0) {
+            // Rarely: each close ends the program run.
             what = "close label X";
             setCurrent();
             host.ClickButton(4);

@@ -3,19 +3,21 @@
 //   morva_soak [--games N] [--seed S] [--events-per-game E] [--screen WxH|mixed] [--jobs J]
 //              [--yes-percent P] [--watchdog SECONDS] [--verbose]
 //
-// Game k (0 to N - 1) is one program run seeded with S + k; it plays maps one after another
-// (Yes to the end-of-game question) until No, the close label or E inputs. Every failure
-// prints the seed, the input and the command that replays it alone.
+// Game k (0 to N - 1) is one program run seeded with S + k, whichever process plays it; it
+// plays maps one after another (Yes to the end-of-game question) until No, the close label
+// or E inputs. Every failure prints the seed, the input and the command that replays it alone.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,10 +169,11 @@ std::string Replay(const Args& a, std::uint64_t seed) {
            std::to_string(s.H) + " --yes-percent " + std::to_string(a.YesPercent) + " --verbose";
 }
 
-// Plays games first, first + step, ... below the count; answers the number of faults.
-long long Worker(const Args& a, long long first, long long step, soak::Stats& total) {
+// Plays the games whose numbers it draws from the shared counter until all are taken (so no
+// process idles while another still has games queued); answers the number of faults.
+long long Worker(const Args& a, std::atomic<long long>& next, soak::Stats& total) {
     long long faults = 0;
-    for (long long k = first; k < a.Games; k += step) {
+    for (long long k = next++; k < a.Games; k = next++) {
         const std::uint64_t seed = a.Seed + static_cast<std::uint64_t>(k);
         const Screen s = ScreenOf(a, seed);
         soak::Options o;
@@ -212,10 +215,19 @@ int main(int argc, char** argv) {
     soak::Stats total;
     long long faults = 0;
     const int jobs = static_cast<int>(std::min<long long>(a.Jobs, a.Games));
+    // The number of the next game to play, shared by every process.
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<long long>), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::perror("morva_soak: mmap");
+        return 2;
+    }
+    auto* next = new (shared) std::atomic<long long>(0);
+    static_assert(std::atomic<long long>::is_always_lock_free);
     if (jobs <= 1) {
         InstallCrashReports();
         StartWatchdog(a.Watchdog);
-        faults = Worker(a, 0, 1, total);
+        faults = Worker(a, *next, total);
     } else {
         // The game keeps global state, so the jobs are processes; each sends its figures back
         // through a pipe as raw numbers.
@@ -241,7 +253,7 @@ int main(int argc, char** argv) {
                 InstallCrashReports();
                 StartWatchdog(a.Watchdog);
                 soak::Stats mine;
-                long long f = Worker(a, j, jobs, mine);
+                long long f = Worker(a, *next, mine);
                 ssize_t ignored = ::write(fds[1], &mine, sizeof mine);
                 ignored = ::write(fds[1], &f, sizeof f);
                 (void)ignored;
