@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "soak/Soak.h"
 
@@ -61,6 +62,8 @@ struct MoveSource {
     const char* Name;
     bool Castle; // the human's castle rather than a plain tile of land
 };
+
+std::ostream& operator<<(std::ostream& os, const MoveSource& m) { return os << m.Name; }
 
 class MoveFromGroundZero : public SoakMends, public ::testing::WithParamInterface<MoveSource> {};
 
