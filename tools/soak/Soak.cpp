@@ -63,7 +63,8 @@ const std::vector<std::string>& Texts() {
     return t;
 }
 
-// The in-memory host, answering the dialogs from the human's script.
+// The in-memory host, answering the dialogs from the human's script: each answer is drawn
+// when the dialog opens, so that it is exactly the one the verbose replay shows.
 class SoakHost : public tk::MemoryHost {
 public:
     SoakHost(int w, int h, std::uint64_t seed, Script& s, const Options& o)
@@ -71,19 +72,21 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override {
         const bool yes = script_.Percent(options_.YesPercent);
         yesAnswers += yes;
-        YesNoAnswers.push_back(yes);
+        YesNoAnswers.assign(1, yes);
         return MemoryHost::AskYesNo(title, text);
     }
     std::string InputBox(const std::string& prompt, const std::string& title) override {
         ++moneyTexts;
         const auto& t = Texts();
-        InputAnswers.push_back(t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
+        InputAnswers.assign(1, t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
+        if (options_.Verbose)
+            std::printf("   typed \"%s\"\n", InputAnswers.back().substr(0, 40).c_str());
         return MemoryHost::InputBox(prompt, title);
     }
     int PopupMenu(const std::vector<std::string>& items) override {
         ++popups;
         // -1 dismisses the menu.
-        MenuChoices.push_back(script_.Below(static_cast<int>(items.size()) + 1) - 1);
+        MenuChoices.assign(1, script_.Below(static_cast<int>(items.size()) + 1) - 1);
         return MemoryHost::PopupMenu(items);
     }
     long long moneyTexts = 0, popups = 0, yesAnswers = 0;
@@ -120,11 +123,13 @@ struct Snapshot {
             ToLv[i] = Tiles[i].ToLv;
         }
     }
-    std::string Compare() const {
+    /// `moneyTyped`: "Change Money" set an amount in this input, which may be anything.
+    std::string Compare(bool moneyTyped) const {
         std::string broken;
         for (std::size_t i = 0; i < Money.size() && i < Tiles.size(); ++i) {
             const TileRec& t = Tiles[i];
-            if (Wrapped(Money[i], t.Money) || Wrapped(Hp[i], t.Hp) || Wrapped(ToLv[i], t.ToLv))
+            if ((!moneyTyped && Wrapped(Money[i], t.Money)) || Wrapped(Hp[i], t.Hp) ||
+                Wrapped(ToLv[i], t.ToLv))
                 broken += "tile " + Num(static_cast<long long>(i)) + " wrapped (Money " +
                           Num(Money[i]) + " -> " + Num(t.Money) + ", Hp " + Num(Hp[i]) + " -> " +
                           Num(t.Hp) + ", ToLv " + Num(ToLv[i]) + " -> " + Num(t.ToLv) + "); ";
@@ -354,7 +359,7 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
         case 5: arrived = host.DragBar(10, 10, PickCoord(script), PickCoord(script), PickButton(script)); break;
         case 6: arrived = host.ClickMessages(); break;
         case 7: arrived = host.HoverButton(script.Below(5)) || host.HoverTile(PickTile(script)); break;
-        default: arrived = host.PopupOnTile(PickTile(script), script.Below(3)); break;
+        default: arrived = host.KeyDown(PickKey(script)) || host.ClickTile(PickTile(script), 2); break;
         }
         inPauseInput = false;
         if (arrived) {
@@ -364,6 +369,7 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
     };
 
     Snapshot before;
+    long long moneyTextsBefore = 0;
     auto check = [&](bool humanMayAct) {
         ++inputsHandled;
         st.MaxPumpsInEvent = std::max(st.MaxPumpsInEvent, pumpsThisEvent);
@@ -377,7 +383,8 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
             return;
         }
         std::string why = CheckState(humanMayAct);
-        why += before.Compare();
+        why += before.Compare(host.moneyTexts != moneyTextsBefore);
+        moneyTextsBefore = host.moneyTexts;
         if (!why.empty())
             fault(why);
         before.Take();
