@@ -257,8 +257,8 @@ int main(int argc, char** argv) {
                 ssize_t ignored = ::write(fds[1], &mine, sizeof mine);
                 ignored = ::write(fds[1], &f, sizeof f);
                 (void)ignored;
-                std::fflush(nullptr);
-                std::_Exit(0);
+                // A plain exit: the leak check of the sanitizer build runs in every job.
+                std::exit(0);
             }
             ::close(fds[1]);
             children.push_back({pid, fds[0]});
