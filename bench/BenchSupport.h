@@ -20,8 +20,8 @@ namespace bench {
 /// Prints one row of the table.
 inline void Row(const std::string& row, const std::string& what, const std::string& measured,
                 const std::string& target, bool pass) {
-    std::printf("ROW|%s|%s|%s|%s|%s\n", row.c_str(), what.c_str(), measured.c_str(),
-                target.c_str(), pass ? "PASS" : "MISS");
+    std::printf("ROW|%s|%s|%s|%s|%s\n", row.c_str(), what.c_str(), measured.c_str(), target.c_str(),
+                pass ? "PASS" : "MISS");
     std::fflush(stdout);
 }
 
@@ -38,8 +38,7 @@ inline void Info(const std::string& row, const std::string& text) {
 }
 
 /// printf into a std::string.
-template <typename... A>
-std::string Fmt(const char* format, A... args) {
+template <typename... A> std::string Fmt(const char* format, A... args) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, args...);
     return buffer;
@@ -104,10 +103,14 @@ public:
 private:
     static double ToMicros(benchmark::TimeUnit u) {
         switch (u) {
-        case benchmark::kNanosecond: return 1e-3;
-        case benchmark::kMicrosecond: return 1;
-        case benchmark::kMillisecond: return 1e3;
-        case benchmark::kSecond: return 1e6;
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kSecond:
+            return 1e6;
         }
         return 1;
     }
@@ -118,10 +121,9 @@ private:
 /// Runs the registered benchmarks with `repetitions` repetitions in random interleaved order
 /// (so the two sides of a ratio alternate) unless the command line says otherwise.
 inline void RunAll(int argc, char** argv, CollectingReporter& reporter, int repetitions) {
-    std::vector<std::string> own = {"bench",
-                                    "--benchmark_repetitions=" + std::to_string(repetitions),
-                                    "--benchmark_enable_random_interleaving=true",
-                                    "--benchmark_report_aggregates_only=true"};
+    std::vector<std::string> own = {
+        "bench", "--benchmark_repetitions=" + std::to_string(repetitions),
+        "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"};
     std::vector<char*> args;
     for (auto& s : own)
         args.push_back(s.data());

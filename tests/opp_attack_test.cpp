@@ -49,7 +49,9 @@ TEST_F(Attack, TheFirstEnemyIsLookedForBelowAboveLeftRight) {
         SetUp();
         const int a = At(10, 10);
         PutTroop(a, KindSoldier1, 2);
-        auto side = [&](int d) { return d == 1 ? a - RowLen : d == 2 ? a + RowLen : d == 3 ? a + 1 : a - 1; };
+        auto side = [&](int d) {
+            return d == 1 ? a - RowLen : d == 2 ? a + RowLen : d == 3 ? a + 1 : a - 1;
+        };
         // Own pieces, plain land and water around are never victims.
         PutTroop(side(1), KindSoldier1, 2);
         PutCastle(side(2), 2);
@@ -78,7 +80,7 @@ TEST_F(Attack, AnEnemyOnTileZeroIsNeverAttacked) {
 TEST_F(Attack, AMageStrikesTwoTilesAwayAcrossAnythingAndNeverBesideIt) {
     const int a = At(10, 10);
     PutTroop(a, KindMage2, 2);
-    PutTroop(a + 1, KindSoldier3, 1);      // beside it: out of its reach
+    PutTroop(a + 1, KindSoldier3, 1); // beside it: out of its reach
     PutGround(a - RowLen, KindWater);
     PutTroop(a - 2 * RowLen, KindSoldier1, 1); // two above, across water
     Attacks();
@@ -92,9 +94,9 @@ TEST_F(Attack, FightsAreDecidedByLevel) {
         std::int32_t attacker, defender;
         bool attackerLives, defenderLives;
     };
-    for (const Case& c : {Case{KindSoldier2, KindMage1, true, false},
-                          Case{KindSoldier1, KindMage3, false, true},
-                          Case{KindMage2, KindSoldier2, false, false}}) {
+    for (const Case& c :
+         {Case{KindSoldier2, KindMage1, true, false}, Case{KindSoldier1, KindMage3, false, true},
+          Case{KindMage2, KindSoldier2, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.attacker << " on " << c.defender);
         SetUp();
         const int a = At(10, 10), v = IsMageKind(c.attacker) ? a + 2 * RowLen : a + RowLen;
@@ -158,9 +160,10 @@ TEST_F(Attack, AWinThatEndsTheCountdownTriesARaisePaidByTheAttackersTile) {
         std::int16_t toLv;
         const char* message;
     };
-    for (const Case& c : {Case{KindSoldier1, 0, KindSoldier1, 2, " You dont have enough money to do that!"},
-                          Case{KindSoldier1, 100, KindSoldier2, 3, ""},
-                          Case{KindSoldier3, 0, KindSoldier3, 4, ""}}) {
+    for (const Case& c :
+         {Case{KindSoldier1, 0, KindSoldier1, 2, " You dont have enough money to do that!"},
+          Case{KindSoldier1, 100, KindSoldier2, 3, ""},
+          Case{KindSoldier3, 0, KindSoldier3, 4, ""}}) {
         SCOPED_TRACE(testing::Message() << c.kind << " with " << c.money);
         SetUp();
         frmMain::ShowErr("");

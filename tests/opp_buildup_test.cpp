@@ -178,8 +178,8 @@ TEST_F(BuildUp, TheAverageDecidesBetweenUpgradeAndTraining) {
         bool upgrades;
     };
     const std::vector<Case> cases = {
-        {{KindSoldier3, KindSoldier3, KindMage2}, false},                        // 8 / 4 = 2
-        {{KindSoldier3, KindMage2, KindSoldier2}, true},                         // 7 / 4
+        {{KindSoldier3, KindSoldier3, KindMage2}, false},                          // 8 / 4 = 2
+        {{KindSoldier3, KindMage2, KindSoldier2}, true},                           // 7 / 4
         {{KindSoldier3, KindSoldier3, KindSoldier3, KindMage3, KindMage3}, false}, // 15 / 6
     };
     for (const Case& c : cases) {

@@ -12,14 +12,15 @@ using namespace mGlobals;
 namespace {
 
 constexpr tk::Colour Human = 0x000651;
-constexpr tk::Colour ColourOf[8] = {0, Human, 0x300127, 0x032503, 0x2D0001, 0x161616, 0x291607, 0x011D17};
+constexpr tk::Colour ColourOf[8] = {0,        Human,    0x300127, 0x032503,
+                                    0x2D0001, 0x161616, 0x291607, 0x011D17};
 
 class TurnCycle : public testing_support::GameTest {
 protected:
     // What the window showed while the opponents paused.
     struct Seen {
-        std::vector<tk::Colour> Colours;                          ///< panel colours, in order
-        std::vector<std::pair<std::string, std::int64_t>> Texts;  ///< message and its time
+        std::vector<tk::Colour> Colours;                         ///< panel colours, in order
+        std::vector<std::pair<std::string, std::int64_t>> Texts; ///< message and its time
         bool WindowEnabled = false;
         bool ButtonShown = false;
     };

@@ -45,19 +45,30 @@ TEST_F(March, StepTowardClosesTheRowsFirstThenTheRowAndSidestepsLeftBeforeRight)
         std::int16_t expected;
     };
     const std::vector<Case> cases = {
-        {10, 20, {}, 3},        {10, 20, {3}, 1},       {10, 20, {3, 1}, 2},
-        {10, 20, {3, 1, 2}, 4}, {10, 20, {1, 2, 3, 4}, 0},
-        {10, 2, {}, 4},         {10, 2, {4}, 1},        {10, 2, {4, 1}, 2},
+        {10, 20, {}, 3},
+        {10, 20, {3}, 1},
+        {10, 20, {3, 1}, 2},
+        {10, 20, {3, 1, 2}, 4},
+        {10, 20, {1, 2, 3, 4}, 0},
+        {10, 2, {}, 4},
+        {10, 2, {4}, 1},
+        {10, 2, {4, 1}, 2},
         {10, 2, {4, 1, 2}, 3},
         {10, 11, {}, 4}, // right beside it: not "further right"
-        {20, 10, {}, 2},        {20, 10, {2}, 4},       {20, 10, {2, 4}, 3},
-        {20, 10, {2, 4, 3}, 1}, {11, 0, {}, 2},
-        {2, 30, {}, 1},         {2, 30, {1}, 4},        {2, 30, {1, 4}, 3},
-        {2, 30, {1, 4, 3}, 2},  {9, 32, {}, 1},
+        {20, 10, {}, 2},
+        {20, 10, {2}, 4},
+        {20, 10, {2, 4}, 3},
+        {20, 10, {2, 4, 3}, 1},
+        {11, 0, {}, 2},
+        {2, 30, {}, 1},
+        {2, 30, {1}, 4},
+        {2, 30, {1, 4}, 3},
+        {2, 30, {1, 4, 3}, 2},
+        {9, 32, {}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.targetRow << "," << c.targetCol << " blocked "
-                                        << c.blocked.size());
+        SCOPED_TRACE(testing::Message()
+                     << c.targetRow << "," << c.targetCol << " blocked " << c.blocked.size());
         SetUp();
         const int a = At(10, 10);
         PutTroop(a, KindSoldier1, 2);

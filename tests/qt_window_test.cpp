@@ -71,7 +71,8 @@ protected:
     // Input goes to the window, as from the windowing system, so that Qt picks the widget
     // under the point (stacking, disabled widgets, the implicit grab while a button is held).
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), QPointF(Win()->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QMouseEvent e(type, QPointF(at), QPointF(Win()->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
         QApplication::sendEvent(Win()->windowHandle(), &e);
     }
     void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
@@ -155,7 +156,8 @@ TEST_F(QtWindow, TilesShowTheirPictures) {
             for (int dy = -1; dy <= 1 && !found; ++dy)
                 for (int dx = -1; dx <= 1 && !found; ++dx) {
                     const int x = std::clamp(sx + dx, 0, 31), y = std::clamp(sy + dy, 0, 31);
-                    found = (rec.Picture->Pixels[static_cast<std::size_t>(y * 32 + x)] | 0xFF000000u) == shown;
+                    found = (rec.Picture->Pixels[static_cast<std::size_t>(y * 32 + x)] |
+                             0xFF000000u) == shown;
                 }
             EXPECT_TRUE(found) << "pixel " << p[0] << "," << p[1] << " shows " << std::hex << shown;
         }
@@ -234,7 +236,10 @@ TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < pumps; ++i)
         host->PumpEvents();
-    const double each = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / pumps;
+    const double each =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        pumps;
     // About a millisecond each: not a spin, and not a long sleep either (bounds kept loose).
     EXPECT_GE(each, 0.5);
     EXPECT_LE(each, 50.0);
@@ -305,7 +310,8 @@ TEST_F(QtWindow, FastTileLookupAgreesWithHitTest) {
     for (int y = 0; y < size.height(); y += 7)
         for (int x = 0; x < size.width(); x += 11) {
             const QPointF p(x + 0.5, y + 0.5);
-            ASSERT_EQ(Board()->TileAt(p), frmMain::Board.HitTest(tk::qt::ToTwips(p.x()), tk::qt::ToTwips(p.y())))
+            ASSERT_EQ(Board()->TileAt(p),
+                      frmMain::Board.HitTest(tk::qt::ToTwips(p.x()), tk::qt::ToTwips(p.y())))
                 << "at " << x << "," << y;
         }
     // Exactly on a tile's edges.

@@ -64,11 +64,11 @@ TEST_F(Click, TheRoadOfOneAttack) {
 TEST_F(Click, ArmedActionsActOnlyWithinTheirReach) {
     struct Case {
         const char* what;
-        int row, col;          // where the acting piece stands (castle cases: the castle)
-        std::int32_t kind;     // the acting troop; KindCastle for the human's castle
+        int row, col;      // where the acting piece stands (castle cases: the castle)
+        std::int32_t kind; // the acting troop; KindCastle for the human's castle
         std::vector<const char*> commands;
-        int dr, dc;            // the clicked tile, relative to the actor
-        bool enemyThere;       // an enemy level-1 soldier stands on the clicked tile
+        int dr, dc;      // the clicked tile, relative to the actor
+        bool enemyThere; // an enemy level-1 soldier stands on the clicked tile
         bool acts;
     };
     const Case cases[] = {
@@ -269,22 +269,20 @@ TEST_F(Click, FightsBetweenTroops) {
     const Case cases[] = {
         {"win", KindSoldier2, KindMage1, 2, 3, 2, 0, KindSoldier2, KindLand, 2, 2,
          " You Killed Him", "Soldier  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 2"},
-        {"win against an own troop", KindMage2, KindSoldier1, 1, 3, 2, 0, KindMage2, KindLand,
-         2, 2, " You Killed Him", "Mage  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 2"},
-        {"win, countdown out, raise refused", KindSoldier2, KindSoldier1, 2, 1, 2, 0,
-         KindSoldier2, KindLand, 3, 2, " You Killed Him",
-         "Soldier  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 3"},
-        {"win, countdown out, raise paid", KindSoldier2, KindSoldier1, 2, 1, 2, 70,
-         KindSoldier3, KindLand, 4, 2, " You Killed Him",
-         "Soldier  (408)\r\nPlayer 1\r\nLevel 3\r\nTo Lv: 4"},
-        {"win at the top level", KindSoldier3, KindMage2, 3, 0, 3, 0, KindSoldier3, KindLand,
-         4, 3, " You Killed Him", "Soldier  (408)\r\nPlayer 1\r\nLevel 3\r\nTo Lv: 4"},
+        {"win against an own troop", KindMage2, KindSoldier1, 1, 3, 2, 0, KindMage2, KindLand, 2, 2,
+         " You Killed Him", "Mage  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 2"},
+        {"win, countdown out, raise refused", KindSoldier2, KindSoldier1, 2, 1, 2, 0, KindSoldier2,
+         KindLand, 3, 2, " You Killed Him", "Soldier  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 3"},
+        {"win, countdown out, raise paid", KindSoldier2, KindSoldier1, 2, 1, 2, 70, KindSoldier3,
+         KindLand, 4, 2, " You Killed Him", "Soldier  (408)\r\nPlayer 1\r\nLevel 3\r\nTo Lv: 4"},
+        {"win at the top level", KindSoldier3, KindMage2, 3, 0, 3, 0, KindSoldier3, KindLand, 4, 3,
+         " You Killed Him", "Soldier  (408)\r\nPlayer 1\r\nLevel 3\r\nTo Lv: 4"},
         {"loss", KindSoldier1, KindSoldier2, 2, 2, 3, 0, KindLand, KindSoldier2, 2, 3,
          " You lost a troop!", "Land  (408)"},
         {"loss, defender's countdown out", KindSoldier1, KindSoldier2, 2, 2, 0, 0, KindLand,
          KindSoldier2, 2, 3, " You lost a troop!", "Land  (408)"},
-        {"loss to a top-level defender", KindMage1, KindMage3, 2, 2, -1, 0, KindLand,
-         KindMage3, 2, 4, " You lost a troop!", "Land  (408)"},
+        {"loss to a top-level defender", KindMage1, KindMage3, 2, 2, -1, 0, KindLand, KindMage3, 2,
+         4, " You lost a troop!", "Land  (408)"},
         {"both fall", KindSoldier2, KindMage2, 2, 3, 3, 0, KindLand, KindLand, 3, 3,
          " They killed eachother!", "Land  (408)"},
     };
@@ -400,8 +398,8 @@ TEST_F(Click, TrainingPutsATroopDownAndPays) {
         EXPECT_EQ(Mode, ModeNone);
         EXPECT_EQ(PicOf(Home + 1), 102);
         EXPECT_EQ(PicOf(Home), 127);
-        EXPECT_EQ(lSelected.Caption(), "Castle  (340)\r\nPlayer 1\r\nMoney: " +
-                                           std::to_string(c.left) + "\r\nHp: 5");
+        EXPECT_EQ(lSelected.Caption(),
+                  "Castle  (340)\r\nPlayer 1\r\nMoney: " + std::to_string(c.left) + "\r\nHp: 5");
         EXPECT_EQ(Cap(0), "Train");
         EXPECT_EQ(Cap(3), "End Turn");
     }

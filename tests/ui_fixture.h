@@ -35,7 +35,9 @@ protected:
     /// The caption of command label `i`.
     static const std::string& Cap(int i) { return frmMain::lButton[i].Caption(); }
     static bool Shown(int i) { return frmMain::lButton[i].Visible(); }
-    static bool Usable(int i) { return frmMain::lButton[i].Visible() && frmMain::lButton[i].Enabled(); }
+    static bool Usable(int i) {
+        return frmMain::lButton[i].Visible() && frmMain::lButton[i].Enabled();
+    }
     /// Selects tile `i` by a plain left click in ModeNone.
     void Pick(int i) { ASSERT_TRUE(host.ClickTile(i)); }
     /// True when the message line showed `text` at some point since `from`.

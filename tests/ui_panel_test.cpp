@@ -127,7 +127,7 @@ TEST_F(Panel, CoastTileLeavesTheTextAndLabelsAsTheyWere) {
     Pick(c);
     EXPECT_EQ(lSelected.Caption(), before);
     EXPECT_EQ(PicOf(c), 124); // no tinted coast picture: the normal one marks it
-    EXPECT_FALSE(Shown(0)); // not the human's: buttons 0 to 2 hidden
+    EXPECT_FALSE(Shown(0));   // not the human's: buttons 0 to 2 hidden
     EXPECT_FALSE(frmMain::lButton[0].Enabled());
 }
 
@@ -199,7 +199,7 @@ TEST_F(Highlight, MageLightsEveryEntryWhetherOrNotItTouches) {
     EXPECT_EQ(PicOf(At(3, 32)), 110);
     EXPECT_EQ(PicOf(At(7, 32)), 111);
     EXPECT_EQ(PicOf(At(5, 30)), 111);
-    EXPECT_EQ(PicOf(At(6, 1)), 111); // across the row's end, lit all the same
+    EXPECT_EQ(PicOf(At(6, 1)), 111);  // across the row's end, lit all the same
     EXPECT_EQ(PicOf(At(5, 31)), 102); // right beside the mage: not in its reach
     frmMain::HighlightTiles(False);
     EXPECT_EQ(PicOf(At(3, 32)), 103);
@@ -224,10 +224,10 @@ TEST_F(Highlight, ExamineWhereClassifiesByMode) {
         std::int32_t mode, a, b, result;
     };
     const Case cases[] = {
-        {ModeMove, 1, NoOwner, 0},  {ModeMove, 1, 2, 1},        {ModeMove, 0, NoOwner, 1},
-        {ModeAttack, 1, 2, 2},      {ModeAttack, 1, 4, 2},      {ModeAttack, 1, 5, 1},
-        {ModeAttack, 1, 1, 1},      {ModeAttack, 2, 3, 1},      {ModeNone, 1, 2, -1},
-        {ModeNone, 7, 7, -1},       {ModeUpgrade, 1, 2, 1},     {ModeTrainSoldier, 1, 2, 1},
+        {ModeMove, 1, NoOwner, 0},      {ModeMove, 1, 2, 1},    {ModeMove, 0, NoOwner, 1},
+        {ModeAttack, 1, 2, 2},          {ModeAttack, 1, 4, 2},  {ModeAttack, 1, 5, 1},
+        {ModeAttack, 1, 1, 1},          {ModeAttack, 2, 3, 1},  {ModeNone, 1, 2, -1},
+        {ModeNone, 7, 7, -1},           {ModeUpgrade, 1, 2, 1}, {ModeTrainSoldier, 1, 2, 1},
         {ModeTrainMage, 1, NoOwner, 1}, {0, 1, 2, 1},
     };
     for (const Case& c : cases) {

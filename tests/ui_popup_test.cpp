@@ -119,12 +119,29 @@ TEST_F(Popup, ChangeMoneyTakesWhatAPlayerTypes) {
         std::int16_t money;
     };
     const Case cases[] = {
-        {"500", 500},        {" 500 ", 500},      {"-12", -12},       {"+7", 7},
-        {"0", 0},            {"-0", 0},           {"007", 7},         {"32767", 32767},
-        {"-32768", -32768},  {"32767.4", 32767},  {"2.5", 2},         {"3.5", 4},
-        {"0.5", 0},          {"1.5", 2},          {"-2.5", -2},       {"-3.5", -4},
-        {"2.51", 3},         {"2.4999999", 2},    {"5.", 5},          {".5", 0},
-        {".6", 1},           {"-32768.5", -32768}, {"-32767.5", -32768},
+        {"500", 500},
+        {" 500 ", 500},
+        {"-12", -12},
+        {"+7", 7},
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        {"32767", 32767},
+        {"-32768", -32768},
+        {"32767.4", 32767},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"-2.5", -2},
+        {"-3.5", -4},
+        {"2.51", 3},
+        {"2.4999999", 2},
+        {"5.", 5},
+        {".5", 0},
+        {".6", 1},
+        {"-32768.5", -32768},
+        {"-32767.5", -32768},
         {"2.50000000000000000000001", 3},
     };
     for (const Case& c : cases) {
@@ -134,23 +151,56 @@ TEST_F(Popup, ChangeMoneyTakesWhatAPlayerTypes) {
         ASSERT_TRUE(host.PopupOnTile(Home, 1, c.text));
         ASSERT_EQ(host.Inputs.size(), asked + 1);
         EXPECT_EQ(host.Inputs.back().Title, "Change Money");
-        EXPECT_EQ(host.Inputs.back().Text, "What would you like to change the ammount of money to?");
+        EXPECT_EQ(host.Inputs.back().Text,
+                  "What would you like to change the ammount of money to?");
         EXPECT_EQ(Tile(Home).Money, c.money);
         // The click that follows the menu shows the castle with its new money.
-        EXPECT_EQ(lSelected.Caption(), "Castle  (340)\r\nPlayer 1\r\nMoney: " +
-                                           std::to_string(c.money) + "\r\nHp: 5");
+        EXPECT_EQ(lSelected.Caption(),
+                  "Castle  (340)\r\nPlayer 1\r\nMoney: " + std::to_string(c.money) + "\r\nHp: 5");
         EXPECT_EQ(Message(), " ");
     }
 }
 
 TEST_F(Popup, ChangeMoneyRefusesEverythingElse) {
     const char* cases[] = {
-        "abc",     "12abc",   "1e9",     "1E3",    "0x10",      "1,5",     "1 000",
-        "NaN",     "nan",     "inf",     "-inf",   "Infinity",  "--5",     "+-5",
-        "- 5",     "+",       "-",       ".",      "-.",        "1.2.3",   "..5",
-        "\t5",     "5\t",     "5\n",     "\r\n7",  "  ",        "$5",      "5$",
-        "32768",   "-32769",  "32767.5", "-32768.6", "99999",   "4294967296",
-        "99999999999999999999999", "\xef\xbc\x95", "5\xc2\xa0", "true",
+        "abc",
+        "12abc",
+        "1e9",
+        "1E3",
+        "0x10",
+        "1,5",
+        "1 000",
+        "NaN",
+        "nan",
+        "inf",
+        "-inf",
+        "Infinity",
+        "--5",
+        "+-5",
+        "- 5",
+        "+",
+        "-",
+        ".",
+        "-.",
+        "1.2.3",
+        "..5",
+        "\t5",
+        "5\t",
+        "5\n",
+        "\r\n7",
+        "  ",
+        "$5",
+        "5$",
+        "32768",
+        "-32769",
+        "32767.5",
+        "-32768.6",
+        "99999",
+        "4294967296",
+        "99999999999999999999999",
+        "\xef\xbc\x95",
+        "5\xc2\xa0",
+        "true",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("\"") + text + "\"");

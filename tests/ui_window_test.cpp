@@ -27,8 +27,8 @@ TEST_F(Window, StartUpDrawsThreeToFiveOpponents) {
         EXPECT_EQ(Mode, ModeNone);
         EXPECT_EQ(Selected, HomeCastle);
         EXPECT_EQ(PicOf(HomeCastle), 127);
-        EXPECT_EQ(frmMain::lSelected.Caption().rfind("Castle  (" + std::to_string(HomeCastle) +
-                                                         ")\r\nPlayer 1\r\nMoney: ", 0),
+        EXPECT_EQ(frmMain::lSelected.Caption().rfind(
+                      "Castle  (" + std::to_string(HomeCastle) + ")\r\nPlayer 1\r\nMoney: ", 0),
                   0u);
     }
     EXPECT_TRUE(seen[3]);
@@ -52,8 +52,10 @@ TEST_F(Window, TheGrabbedPointIsRoundedHalfToEven) {
         float x, y;
         std::int32_t dragX, dragY;
     };
-    const Case cases[] = {{100.5f, 20.5f, 100, 20}, {101.5f, 21.5f, 102, 22},
-                          {7.49f, 7.51f, 7, 8},     {-2.5f, 0.5f, -2, 0}};
+    const Case cases[] = {{100.5f, 20.5f, 100, 20},
+                          {101.5f, 21.5f, 102, 22},
+                          {7.49f, 7.51f, 7, 8},
+                          {-2.5f, 0.5f, -2, 0}};
     for (const Case& c : cases) {
         frmMain::Bar_MouseDown(1, 0, c.x, c.y);
         EXPECT_EQ(frmMain::DragX, c.dragX);
@@ -93,8 +95,7 @@ TEST_F(Window, HoverShowsOneBandAndTheCloseLabelKeepsItsBand) {
 
     using Reset = std::function<bool()>;
     const Reset resets[] = {[&] { return host.HoverBackground(); },
-                            [&] { return host.HoverPanel(); },
-                            [&] { return host.HoverTile(5); },
+                            [&] { return host.HoverPanel(); }, [&] { return host.HoverTile(5); },
                             [&] {
                                 frmMain::Bar_MouseDown(1, 0, 1, 1);
                                 frmMain::Bar_MouseUp(1, 0, 1, 1);

@@ -113,10 +113,7 @@ struct Fnv {
             h *= 0x100000001b3ULL;
         }
     }
-    template <typename V>
-    void Add(V v) {
-        Bytes(&v, sizeof v);
-    }
+    template <typename V> void Add(V v) { Bytes(&v, sizeof v); }
     void Add(const std::string& s) {
         Add(s.size());
         Bytes(s.data(), s.size());
@@ -240,11 +237,16 @@ enum class ClickCase { Select, Move, Attack, AttackButton, LevelUpButton };
 
 const char* CaseName(ClickCase c) {
     switch (c) {
-    case ClickCase::Select: return "select";
-    case ClickCase::Move: return "move";
-    case ClickCase::Attack: return "attack";
-    case ClickCase::AttackButton: return "attack_button";
-    case ClickCase::LevelUpButton: return "level_up_button";
+    case ClickCase::Select:
+        return "select";
+    case ClickCase::Move:
+        return "move";
+    case ClickCase::Attack:
+        return "attack";
+    case ClickCase::AttackButton:
+        return "attack_button";
+    case ClickCase::LevelUpButton:
+        return "level_up_button";
     }
     return "?";
 }
@@ -361,14 +363,17 @@ void Finish(BenchHost& host, ClickCase c) {
 bool Check(const BenchHost& host, const ClickBoard& cb, ClickCase c, int from) {
     const std::string msg = frmMain::lMessages.Caption();
     switch (c) {
-    case ClickCase::Select: return Selected == cb.A && host.Loads.size() == 1;
+    case ClickCase::Select:
+        return Selected == cb.A && host.Loads.size() == 1;
     case ClickCase::Move:
         return from == cb.C && T(cb.C).Owner == 1 && T(cb.A).Owner == NoOwner &&
                host.Loads.size() == 1;
     case ClickCase::Attack:
         return msg == " You Killed Him" && T(cb.B).Owner == NoOwner && host.Loads.size() == 1;
-    case ClickCase::AttackButton: return Mode == ModeAttack && !host.Loads.empty();
-    case ClickCase::LevelUpButton: return Mode == ModeUpgrade && host.Loads.size() == 20;
+    case ClickCase::AttackButton:
+        return Mode == ModeAttack && !host.Loads.empty();
+    case ClickCase::LevelUpButton:
+        return Mode == ModeUpgrade && host.Loads.size() == 20;
     }
     return false;
 }
@@ -449,7 +454,8 @@ void BM_Click(benchmark::State& state, ClickCase c) {
 // Row 5: a round of five opponents.
 
 // Round `round` (from 1) of the seeded game on screen `s`: the program's own work per round,
-// with the round's pauses on the virtual clock as a counter. `extra` more troops are first spread over the land for the five opponents in turn.
+// with the round's pauses on the virtual clock as a counter. `extra` more troops are first spread
+// over the land for the five opponents in turn.
 void BM_Round(benchmark::State& state, Screen s, int round, int extra) {
     BenchHost host(s.W, s.H, FiveOpponentSeed);
     double virtualMicros = 0, troops = 0;
@@ -496,9 +502,14 @@ struct RoundCase {
 };
 constexpr Screen FullHd = {"1920x1080", 1920, 1080};
 constexpr RoundCase RoundCases[] = {
-    {FullHd, 1, 0},  {{"1024x768", 1024, 768}, 1, 0}, {{"3840x2160", 3840, 2160}, 1, 0},
-    {FullHd, 5, 0},  {FullHd, 10, 0},                 {FullHd, 20, 0},
-    {FullHd, 1, 100}, {FullHd, 1, 400},
+    {FullHd, 1, 0},
+    {{"1024x768", 1024, 768}, 1, 0},
+    {{"3840x2160", 3840, 2160}, 1, 0},
+    {FullHd, 5, 0},
+    {FullHd, 10, 0},
+    {FullHd, 20, 0},
+    {FullHd, 1, 100},
+    {FullHd, 1, 400},
 };
 
 std::string RoundName(const RoundCase& rc) {
@@ -519,8 +530,7 @@ void Register() {
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.1);
     for (ClickCase c : AllCases) {
-        benchmark::RegisterBenchmark((std::string("BM_Click/") + CaseName(c)).c_str(), BM_Click,
-                                     c)
+        benchmark::RegisterBenchmark((std::string("BM_Click/") + CaseName(c)).c_str(), BM_Click, c)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(0.1);
@@ -553,8 +563,8 @@ void Report(const bench::CollectingReporter& rep) {
         last = perTile;
         std::string step;
         if (prevTiles > 0 && tiles > prevTiles)
-            step = Fmt(", %.1f ns per added tile", (r.Micros - prevMicros) * 1000.0 /
-                                                      (tiles - prevTiles));
+            step = Fmt(", %.1f ns per added tile",
+                       (r.Micros - prevMicros) * 1000.0 / (tiles - prevTiles));
         Info("2", Fmt("%s: %.0f tiles, set-up %.0f us, %.1f ns per tile", s.Name, tiles, r.Micros,
                       perTile) +
                       step);
@@ -576,10 +586,10 @@ void Report(const bench::CollectingReporter& rep) {
         const double ratio = click.Counters.count("ratio") ? click.Counters.at("ratio") : 0;
         const double loadsUs = click.Counters.count("loads_us") ? click.Counters.at("loads_us") : 0;
         const bool ok = click.Found && ratio > 0 && ratio <= 1.3 && click.Micros < 16667;
-        Row("4", Fmt("click: %s on 3840x2160, vs its %zu picture loads", CaseName(c),
-                     CaseLoads[c].size()),
-            Fmt("%.2f (%.0f us / %.0f us)", ratio, click.Micros, loadsUs), "<= 1.3, < 16.7 ms",
-            ok);
+        Row("4",
+            Fmt("click: %s on 3840x2160, vs its %zu picture loads", CaseName(c),
+                CaseLoads[c].size()),
+            Fmt("%.2f (%.0f us / %.0f us)", ratio, click.Micros, loadsUs), "<= 1.3, < 16.7 ms", ok);
     }
 
     // Row 5.
@@ -587,10 +597,10 @@ void Report(const bench::CollectingReporter& rep) {
         const bench::Result r = rep.Get(RoundName(rc));
         const double v = r.Counters.count("virtual_us") ? r.Counters.at("virtual_us") : 0;
         const double ratio = v > 0 ? r.Micros / v : 0;
-        const std::string what = Fmt("opponent round %d, %s, 5 opponents, %.0f troops: own work "
-                                     "/ pauses",
-                                     rc.Round, rc.S.Name,
-                                     r.Counters.count("troops") ? r.Counters.at("troops") : 0.0);
+        const std::string what =
+            Fmt("opponent round %d, %s, 5 opponents, %.0f troops: own work "
+                "/ pauses",
+                rc.Round, rc.S.Name, r.Counters.count("troops") ? r.Counters.at("troops") : 0.0);
         Row("5", what, Fmt("%.6f (%.0f us / %.2f s)", ratio, r.Micros, v / 1e6), "< 0.001",
             r.Found && ratio > 0 && ratio < 0.001);
     }

@@ -86,15 +86,16 @@ std::vector<QPixmap> CachedPixmaps(QSize size) {
     std::vector<QPixmap> out;
     for (int k = 1; k <= 24; ++k) {
         const tk::Pic& p = mGlobals::TilePics[k];
-        out.push_back(QPixmap::fromImage(tk::qt::NaturalImage(*p).scaled(
-            size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        out.push_back(QPixmap::fromImage(
+            tk::qt::NaturalImage(*p).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     }
     return out;
 }
 
 // A full repaint of the board into `target` (its own paint event, the whole rectangle), and
 // beside it, in alternating order, a bare loop that draws as many cached pixmaps with
-// QPainter on the same kind of image, and nothing else (no background). Counter "ratio": the median of the per-iteration ratios.
+// QPainter on the same kind of image, and nothing else (no background). Counter "ratio": the median
+// of the per-iteration ratios.
 void BM_FullRepaint(benchmark::State& state) {
     tk::qt::BoardWidget& board = game->Board();
     QImage target(board.size(), QImage::Format_RGB32);
@@ -196,8 +197,9 @@ int RunPaint(int argc, char** argv) {
     const double ratio = full.Counters.count("ratio") ? full.Counters.at("ratio") : 0;
     const double bareUs = full.Counters.count("bare_us") ? full.Counters.at("bare_us") : 0;
     const QSize size = g.Board().size();
-    bench::Row("3", Fmt("full repaint of a %dx%d board, %.0f tiles / bare QPainter loop", size.width(),
-                        size.height(), full.Counters.count("tiles") ? full.Counters.at("tiles") : 0.0),
+    bench::Row("3",
+               Fmt("full repaint of a %dx%d board, %.0f tiles / bare QPainter loop", size.width(),
+                   size.height(), full.Counters.count("tiles") ? full.Counters.at("tiles") : 0.0),
                Fmt("%.2f (%.0f us / %.0f us)", ratio, full.Micros, bareUs), "<= 1.3",
                full.Found && ratio > 0 && ratio <= 1.3);
     bench::Info("3", Fmt("the same repaint through the window system (backing store and flush): "
@@ -275,8 +277,8 @@ void WaitProbe() {
     bench::Row("6", "Wait(500) in the Qt event loop: time past its end",
                Fmt("%.2f ms (worst %.2f ms of %zu)", lateMed, lateMax, late.size()), "<= 2 ms",
                lateMed <= 2.0 && lateMed >= 0.0);
-    bench::Row("6b", "Wait(500): processor use while it waits",
-               Fmt("%.2f %% of a core", cpuMed), "< 5 %", cpuMed < 5.0);
+    bench::Row("6b", "Wait(500): processor use while it waits", Fmt("%.2f %% of a core", cpuMed),
+               "< 5 %", cpuMed < 5.0);
     bench::Row("6c", "Wait(500): paints during the pause (change before it; change every 40 ms)",
                Fmt("at least %d; %.0f per pause", leastPaints, bench::Median(tickPaints)),
                ">= 1; ~12", leastPaints >= 1 && bench::Median(tickPaints) >= 6);

@@ -137,8 +137,8 @@ int Pair(int argc, char** argv) {
         bench::Row(row, "start-up to the first painted frame, " + screen + ", game / bare window",
                    Fmt("%.2f (%.1f ms / %.1f ms)", ratio, gW, bW), "<= 1.3",
                    ok && ratio > 0 && ratio <= 1.3);
-        bench::Info(row, Fmt("peak memory at the first frame: game %.1f MB, bare window %.1f MB",
-                             gM, bM));
+        bench::Info(
+            row, Fmt("peak memory at the first frame: game %.1f MB, bare window %.1f MB", gM, bM));
     } else {
         const double ratio = bM > 0 ? gM / bM : 0;
         bench::Row(row, "peak resident memory, " + screen + ", game / bare window",
@@ -204,12 +204,11 @@ int Idle(int argc, char** argv) {
     const std::string hwm = Status(pid, "VmHWM:");
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
-    const double share = static_cast<double>(c1 - c0) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
-                         wall * 100.0;
+    const double share =
+        static_cast<double>(c1 - c0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall * 100.0;
     const bool ok = c0 >= 0 && c1 >= c0;
     bench::Row(row, Fmt("idle game window, untouched for %.0f s", wall),
-               Fmt("%.3f %% of a core (%lld ticks)", share, c1 - c0), "< 0.5 %",
-               ok && share < 0.5);
+               Fmt("%.3f %% of a core (%lld ticks)", share, c1 - c0), "< 0.5 %", ok && share < 0.5);
     std::string peak = hwm;
     peak.erase(0, peak.find_first_not_of(" \t"));
     bench::Info(row, "peak resident memory of the game after the idle time: " + peak);
@@ -226,8 +225,9 @@ int main(int argc, char** argv) {
     else if (mode == "idle")
         rc = Idle(argc, argv);
     if (rc == 2)
-        std::fprintf(stderr, "usage: %s pair ROW wall|rss RUNS -- GAME... -- BARE...\n"
-                             "       %s idle ROW WARMUP SECONDS -- GAME...\n",
+        std::fprintf(stderr,
+                     "usage: %s pair ROW wall|rss RUNS -- GAME... -- BARE...\n"
+                     "       %s idle ROW WARMUP SECONDS -- GAME...\n",
                      argv[0], argv[0]);
     return rc;
 }

@@ -19,8 +19,8 @@ std::string lastTempPath;
 // Writes the bytes to a new temporary file in `dir`, loads it and deletes it. Answers false
 // (with the reason) only when the file could not be made, so that the caller may try
 // another directory; a picture that does not decode ends the program.
-bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& bytes,
-               tk::Pic& out, std::string& why) {
+bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& bytes, tk::Pic& out,
+               std::string& why) {
     const std::string path = tk::JoinPath(dir, TempFileName);
     lastTempPath = path;
     if (!tk::WriteNewFile(path, bytes, why)) {
@@ -38,8 +38,8 @@ bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& 
     std::string delErr;
     const bool deleted = tk::DeleteFile(path, delErr);
     if (!pic)
-        tk::Fatal("picture resource " + std::to_string(id) + " of type CUSTOM cannot be loaded: " +
-                  err);
+        tk::Fatal("picture resource " + std::to_string(id) +
+                  " of type CUSTOM cannot be loaded: " + err);
     if (!deleted)
         tk::Fatal("cannot delete the temporary picture file " + path + ": " + delErr);
     auto tagged = std::make_shared<tk::Picture>(*pic);
@@ -153,15 +153,24 @@ namespace {
 
 constexpr std::int32_t LitCode(std::int32_t code) {
     switch (code) {
-    case 102: return 111;
-    case 103: return 110;
-    case 104: return 112;
-    case 105: return 113;
-    case 106: return 114;
-    case 107: return 115;
-    case 108: return 116;
-    case 109: return 117;
-    default: return code;
+    case 102:
+        return 111;
+    case 103:
+        return 110;
+    case 104:
+        return 112;
+    case 105:
+        return 113;
+    case 106:
+        return 114;
+    case 107:
+        return 115;
+    case 108:
+        return 116;
+    case 109:
+        return 117;
+    default:
+        return code;
     }
 }
 

@@ -19,7 +19,9 @@ namespace {
 
 TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
 
-bool IsLand(std::int16_t slot) { return slot != NoTile && IsTileIndex(slot) && T(slot).Kind == KindLand; }
+bool IsLand(std::int16_t slot) {
+    return slot != NoTile && IsTileIndex(slot) && T(slot).Kind == KindLand;
+}
 
 // The walk sees a neighbour only where the images really touch; the coasts take the slots
 // as they are.
@@ -69,8 +71,8 @@ void ClearMap() {
 }
 
 std::int16_t WalkSteps() {
-    const double steps = static_cast<double>(tk::host().ScreenWidth()) /
-                         (static_cast<double>(Board[0].Width) / 2.0);
+    const double steps =
+        static_cast<double>(tk::host().ScreenWidth()) / (static_cast<double>(Board[0].Width) / 2.0);
     return Sat16(static_cast<std::int32_t>(std::nearbyint(std::min(steps, 32767.0))));
 }
 
@@ -139,10 +141,9 @@ std::int16_t PlaceCastles(std::int16_t opponents) {
         bool rejected = false;
         for (int j = 0; j <= lastSlot && !rejected; ++j) {
             const int p = castleSlots[j];
-            const int near[12] = {p + RowLen - 1, p + RowLen,     p + RowLen + 1,
-                                  p + UpStep - 1, p + UpStep,     p + UpStep + 1,
-                                  p - 3,          p - 2,          p - 1,
-                                  p + 1,          p + 2,          p + 3};
+            const int near[12] = {p + RowLen - 1, p + RowLen,     p + RowLen + 1, p + UpStep - 1,
+                                  p + UpStep,     p + UpStep + 1, p - 3,          p - 2,
+                                  p - 1,          p + 1,          p + 2,          p + 3};
             for (int n : near)
                 if (c == n)
                     rejected = true;

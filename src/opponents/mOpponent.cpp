@@ -32,10 +32,14 @@ constexpr PlayerColour PlayerColours[] = {
 // How many pieces (castle included) a castle of each style trains up to; other styles train none.
 std::int16_t StyleLimit(std::int32_t style) {
     switch (style) {
-    case 0: return 6;
-    case 1: return 3;
-    case 2: return 6;
-    default: return 0;
+    case 0:
+        return 6;
+    case 1:
+        return 3;
+    case 2:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -68,11 +72,16 @@ bool IsTargetable(const TileRec& t) {
 
 std::int16_t Slot(std::int16_t direction) {
     switch (direction) {
-    case 1: return NearVert[0];
-    case 2: return NearVert[1];
-    case 3: return NearHorz[1];
-    case 4: return NearHorz[0];
-    default: return NoTile;
+    case 1:
+        return NearVert[0];
+    case 2:
+        return NearVert[1];
+    case 3:
+        return NearHorz[1];
+    case 4:
+        return NearHorz[0];
+    default:
+        return NoTile;
     }
 }
 
@@ -274,8 +283,7 @@ void Reinforce() {
     const std::int16_t levels = SumLevels();
     if (pieces == 0 || levels == 0) {
         TrainTroops();
-    } else if (pieces <= 3 ||
-               static_cast<double>(levels) / static_cast<double>(pieces) >= 2.0) {
+    } else if (pieces <= 3 || static_cast<double>(levels) / static_cast<double>(pieces) >= 2.0) {
         TrainTroops();
     } else if (UpgradeTroop() == 0) {
         TrainTroops();
@@ -376,7 +384,8 @@ void ChooseTargets() {
             b = tk::RndTimes(u);
         T(a).Target = static_cast<std::int16_t>(b);
         TileRec& target = T(b);
-        const std::size_t at = static_cast<std::size_t>(target.HunterCount < 0 ? 0 : target.HunterCount);
+        const std::size_t at =
+            static_cast<std::size_t>(target.HunterCount < 0 ? 0 : target.HunterCount);
         target.Hunters.resize(at + 1);
         target.Hunters[at] = static_cast<std::int16_t>(a);
         target.HunterCount = Sat16(static_cast<std::int32_t>(at) + 1);
@@ -392,10 +401,18 @@ void MarchTroops() {
 
     bool march = false;
     switch (T(castle).Style) {
-    case 0: march = true; break;
-    case 1: march = SumLevels() >= 2 || CastleBoxedIn(); break;
-    case 2: march = SumLevels() >= 3 || CastleBoxedIn(); break;
-    default: march = CastleBoxedIn() != 0; break;
+    case 0:
+        march = true;
+        break;
+    case 1:
+        march = SumLevels() >= 2 || CastleBoxedIn();
+        break;
+    case 2:
+        march = SumLevels() >= 3 || CastleBoxedIn();
+        break;
+    default:
+        march = CastleBoxedIn() != 0;
+        break;
     }
     if (!march)
         return;

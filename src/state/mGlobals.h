@@ -15,19 +15,19 @@ inline constexpr Bool16 False = 0;
 
 /// One record per board image; the fields keep the order and widths of the game's design.
 struct TileRec {
-    std::int16_t ToLv = 0;     ///< wins still needed for the next level
-    std::int16_t Hp = 0;       ///< hit points of a castle
-    std::int32_t Kind = 0;     ///< tile code of what stands on the tile
-    std::int32_t Ground = 0;   ///< tile code under the piece
-    std::int16_t Target = 0;   ///< an opponent troop's target tile; 0 = none
+    std::int16_t ToLv = 0;             ///< wins still needed for the next level
+    std::int16_t Hp = 0;               ///< hit points of a castle
+    std::int32_t Kind = 0;             ///< tile code of what stands on the tile
+    std::int32_t Ground = 0;           ///< tile code under the piece
+    std::int16_t Target = 0;           ///< an opponent troop's target tile; 0 = none
     std::vector<std::int16_t> Hunters; ///< troops that chose this tile as their target
     std::int16_t HunterCount = 0;
-    std::int32_t Style = 0;    ///< a castle's play style, 0 to 2
-    std::int16_t Level = 0;    ///< a troop's level, 1 to 3
+    std::int32_t Style = 0; ///< a castle's play style, 0 to 2
+    std::int16_t Level = 0; ///< a troop's level, 1 to 3
     Bool16 CanMove = 0;
     Bool16 CanAttack = 0;
-    std::int16_t Money = 0;    ///< a castle's money
-    std::int32_t Owner = 0;    ///< player number of the piece on the tile
+    std::int16_t Money = 0; ///< a castle's money
+    std::int32_t Owner = 0; ///< player number of the piece on the tile
 };
 
 // Tile codes.
@@ -64,20 +64,20 @@ constexpr bool IsMageKind(std::int32_t k) { return k >= KindMage1 && k <= KindMa
 /// True for every code that has a tile picture (101 to 124).
 constexpr bool HasTilePicture(std::int32_t k) { return k >= 101 && k <= 124; }
 
-extern std::vector<TileRec> Tiles;   ///< Tiles[i] describes Board(i)
-extern tk::Pic TilePics[25];         ///< slot k: the picture of resource 100 + k
-extern tk::Pic TempPic;              ///< spare picture used while two tiles swap pictures
-extern std::int16_t RowLen;          ///< tiles per board row
-extern std::int16_t UpStep;          ///< -RowLen
-extern std::int16_t Selected;        ///< the selected tile, and the reference tile of the rules
-extern std::int32_t Mode;            ///< the human's pending action
-extern std::int16_t Players;         ///< number of computer opponents
-extern std::int16_t NearVert[2];     ///< tile above (0) and below (1) the reference tile
-extern std::int16_t NearHorz[2];     ///< tile left (0) and right (1) of the reference tile
-extern Bool16 BoardBuilt;            ///< the board images exist
-extern std::int16_t CurPlayer;       ///< the opponent whose turn is being played
-extern std::int16_t DeadPlayers[9];  ///< eliminated players in order; 0 = free slot
-extern std::int16_t HomeCastle;      ///< the human's castle
+extern std::vector<TileRec> Tiles;  ///< Tiles[i] describes Board(i)
+extern tk::Pic TilePics[25];        ///< slot k: the picture of resource 100 + k
+extern tk::Pic TempPic;             ///< spare picture used while two tiles swap pictures
+extern std::int16_t RowLen;         ///< tiles per board row
+extern std::int16_t UpStep;         ///< -RowLen
+extern std::int16_t Selected;       ///< the selected tile, and the reference tile of the rules
+extern std::int32_t Mode;           ///< the human's pending action
+extern std::int16_t Players;        ///< number of computer opponents
+extern std::int16_t NearVert[2];    ///< tile above (0) and below (1) the reference tile
+extern std::int16_t NearHorz[2];    ///< tile left (0) and right (1) of the reference tile
+extern Bool16 BoardBuilt;           ///< the board images exist
+extern std::int16_t CurPlayer;      ///< the opponent whose turn is being played
+extern std::int16_t DeadPlayers[9]; ///< eliminated players in order; 0 = free slot
+extern std::int16_t HomeCastle;     ///< the human's castle
 
 /// The last index of the board (the upper bound of Board and Tiles).
 int LastIndex();

@@ -210,9 +210,8 @@ std::string PrivateTempDir(std::string& why) {
         base = "/tmp";
 #ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path p =
-            base / ("morva-" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(attempt));
+        std::filesystem::path p = base / ("morva-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                          std::to_string(attempt));
         if (std::filesystem::create_directory(p, ec)) {
             privateDir = p.string();
             break;

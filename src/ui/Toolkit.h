@@ -21,8 +21,8 @@ using Colour = std::uint32_t;
 struct Picture {
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint32_t> Pixels; ///< 0xAARRGGBB, row by row
-    int Source = 0;                    ///< resource number it came from; 0 for made-up pictures
+    std::vector<std::uint32_t> Pixels;    ///< 0xAARRGGBB, row by row
+    int Source = 0;                       ///< resource number it came from; 0 for made-up pictures
     mutable std::shared_ptr<void> Native; ///< the drawing host's cached copy, if any
 };
 using Pic = std::shared_ptr<const Picture>;

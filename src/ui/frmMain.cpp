@@ -113,11 +113,11 @@ void CreateControls() {
 
     constexpr tk::Colour white = 0xFFFFFF, grey = 0x404040;
     Lines = {
-        {"Line4(0)", 0, 0, 4560, 0, white},       {"Line4(2)", 0, 0, 4560, 0, white},
-        {"Line4(3)", 0, 0, 4560, 0, white},       {"Line4(4)", 0, 1, 4560, 1, white},
-        {"Line4(5)", 0, 1800, 0, 0, white},       {"Line4(1)", 0, 1755, 4560, 1755, grey},
-        {"Line6", 4170, 0, 4170, 1800, grey},     {"Line5", 0, 240, 4560, 240, white},
-        {"Line1", 0, 1500, 4560, 1500, white},    {"Line2", 1260, 240, 1260, 1500, white},
+        {"Line4(0)", 0, 0, 4560, 0, white},      {"Line4(2)", 0, 0, 4560, 0, white},
+        {"Line4(3)", 0, 0, 4560, 0, white},      {"Line4(4)", 0, 1, 4560, 1, white},
+        {"Line4(5)", 0, 1800, 0, 0, white},      {"Line4(1)", 0, 1755, 4560, 1755, grey},
+        {"Line6", 4170, 0, 4170, 1800, grey},    {"Line5", 0, 240, 4560, 240, white},
+        {"Line1", 0, 1500, 4560, 1500, white},   {"Line2", 1260, 240, 1260, 1500, white},
         {"Line3", 2880, 240, 2880, 1500, white},
     };
 
@@ -205,8 +205,8 @@ void ShowFace(std::int32_t code) { Face.SetPicture(mSetup::TilePic(code)); }
 // The text a troop shows in the panel under its name.
 std::string TroopText(const char* name, const TileRec& t, std::int16_t Index) {
     return std::string(name) + "  (" + std::to_string(Index) + ")\r\nPlayer " +
-           std::to_string(t.Owner) + "\r\nLevel " + std::to_string(t.Level) + "\r\nTo Lv: " +
-           std::to_string(t.ToLv);
+           std::to_string(t.Owner) + "\r\nLevel " + std::to_string(t.Level) +
+           "\r\nTo Lv: " + std::to_string(t.ToLv);
 }
 
 // The buttons of a troop: "Attack" while it may attack, "Move" while it may move.

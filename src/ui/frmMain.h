@@ -21,14 +21,14 @@ inline constexpr tk::Colour ButtonHoverColour = 0x000040;
 inline constexpr tk::Colour DesignTileColour = 0x00285F;
 
 // The controls.
-extern tk::Form Form;              ///< the window itself
-extern tk::ImageArray Board;       ///< the board's tile images
-extern tk::PictureBox Tools;       ///< the floating tool panel
-extern tk::Label Bar;              ///< the panel's title bar
-extern tk::Label lButton[5];       ///< command labels 0 to 3 and the close label 4
-extern tk::Image Face;             ///< portrait of the selected thing
-extern tk::Label lSelected;        ///< description of the selected tile
-extern tk::Label lMessages;        ///< the message line
+extern tk::Form Form;               ///< the window itself
+extern tk::ImageArray Board;        ///< the board's tile images
+extern tk::PictureBox Tools;        ///< the floating tool panel
+extern tk::Label Bar;               ///< the panel's title bar
+extern tk::Label lButton[5];        ///< command labels 0 to 3 and the close label 4
+extern tk::Image Face;              ///< portrait of the selected thing
+extern tk::Label lSelected;         ///< description of the selected tile
+extern tk::Label lMessages;         ///< the message line
 extern std::vector<tk::Line> Lines; ///< the panel's frame and rules
 /// Captions of the hidden popup menu "RightClick": "Kill", "Change Money", "Upgrade".
 extern const std::vector<std::string> MenuItems;

@@ -51,7 +51,7 @@ void GameTest::PutCastle(int i, std::int32_t owner, std::int16_t money, std::int
 
 void GameTest::PutTroop(int i, std::int32_t kind, std::int32_t owner) {
     std::int16_t level = static_cast<std::int16_t>(IsMageKind(kind) ? kind - KindMage1 + 1
-                                                                   : kind - KindSoldier1 + 1);
+                                                                    : kind - KindSoldier1 + 1);
     std::int16_t index = static_cast<std::int16_t>(i);
     std::int32_t k = kind, o = owner;
     mSetup::PutPiece(level, index, k, o);

@@ -20,7 +20,9 @@ namespace {
 class Script {
 public:
     explicit Script(std::uint64_t seed) : rng_(seed ^ 0x5deece66dULL) {}
-    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+    int Below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n));
+    }
     bool Percent(int p) { return Below(100) < p; }
 
 private:
@@ -55,8 +57,8 @@ int PickTile(Script& s) {
             return own[static_cast<std::size_t>(s.Below(static_cast<int>(own.size())))];
     }
     if (roll < 75 && IsTileIndex(Selected)) {
-        static constexpr int Offsets[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2},
-                                             {0, -2}, {2, 0}, {-2, 0}, {1, 1}, {0, 0}};
+        static constexpr int Offsets[][2] = {{0, 1},  {0, -1}, {1, 0},  {-1, 0}, {0, 2},
+                                             {0, -2}, {2, 0},  {-2, 0}, {1, 1},  {0, 0}};
         const auto& o = Offsets[s.Below(10)];
         const int t = Selected + o[0] * RowLen + o[1];
         if (t >= 0 && t <= last)
@@ -66,7 +68,8 @@ int PickTile(Script& s) {
 }
 
 std::string PickMoney(Script& s) {
-    static const char* const Texts[] = {"500", "0", "-40000", "40000", "abc", "", "32767", "-5", "12.5"};
+    static const char* const Texts[] = {"500", "0",     "-40000", "40000", "abc",
+                                        "",    "32767", "-5",     "12.5"};
     return Texts[s.Below(9)];
 }
 
@@ -164,12 +167,14 @@ GameResult PlayGame(std::uint64_t seed, const Options& options) {
                 std::vector<int> labels;
                 for (int i = 0; i <= 3; ++i) {
                     const tk::Label& b = frmMain::lButton[i];
-                    if (b.Visible() && b.Enabled() && b.Caption() != "End Turn" && !b.Caption().empty())
+                    if (b.Visible() && b.Enabled() && b.Caption() != "End Turn" &&
+                        !b.Caption().empty())
                         labels.push_back(i);
                 }
                 if (labels.empty())
                     continue; // nothing to press; not an input
-                const int i = labels[static_cast<std::size_t>(script.Below(static_cast<int>(labels.size())))];
+                const int i =
+                    labels[static_cast<std::size_t>(script.Below(static_cast<int>(labels.size())))];
                 const std::string caption = frmMain::lButton[i].Caption();
                 host.ClickButton(i);
                 after("label " + caption);

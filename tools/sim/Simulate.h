@@ -16,9 +16,9 @@ struct Event {
 };
 
 struct Options {
-    int MaxEvents = 3000;       ///< the human's inputs in one PlayGame, at most
-    int MaxEventsPerTurn = 10;  ///< a turn ends after 1 to this many inputs
-    int PopupPercent = 0;       ///< share of inputs that use the hidden popup menu
+    int MaxEvents = 3000;      ///< the human's inputs in one PlayGame, at most
+    int MaxEventsPerTurn = 10; ///< a turn ends after 1 to this many inputs
+    int PopupPercent = 0;      ///< share of inputs that use the hidden popup menu
     /// Answers to the end-of-game questions in order; No (the program ends) once they run out.
     std::deque<bool> PlayAgain;
     int ScreenWidthPx = 1024;
@@ -30,15 +30,16 @@ struct Options {
 };
 
 struct GameResult {
-    bool Ended = false;        ///< the program ended (No to the question)
-    bool HitCap = false;       ///< stopped at MaxEvents with the program still running
-    bool Stalled = false;      ///< an input pumped past MaxPumpsPerEvent
-    int Events = 0;            ///< inputs made
-    int Turns = 0;             ///< rounds of opponent turns started by "End Turn"
-    int ForcedEndTurns = 0;    ///< rounds started directly because no "End Turn" label could be reached
-    int HumanWins = 0;         ///< questions that began "You won!"
-    int HumanLosses = 0;       ///< questions that began "You lost!"
-    std::int64_t VirtualMicros = 0; ///< the host's clock at the end
+    bool Ended = false;   ///< the program ended (No to the question)
+    bool HitCap = false;  ///< stopped at MaxEvents with the program still running
+    bool Stalled = false; ///< an input pumped past MaxPumpsPerEvent
+    int Events = 0;       ///< inputs made
+    int Turns = 0;        ///< rounds of opponent turns started by "End Turn"
+    int ForcedEndTurns =
+        0;               ///< rounds started directly because no "End Turn" label could be reached
+    int HumanWins = 0;   ///< questions that began "You won!"
+    int HumanLosses = 0; ///< questions that began "You lost!"
+    std::int64_t VirtualMicros = 0;     ///< the host's clock at the end
     std::vector<std::string> Questions; ///< every end-of-game question, in order
 };
 

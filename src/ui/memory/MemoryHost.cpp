@@ -20,7 +20,11 @@ MemoryHost::MemoryHost(int widthPx, int heightPx, std::uint64_t seed)
         base = "/tmp";
     // A directory of its own stands for the program's directory, so tests can look into it.
     for (int attempt = 0; attempt < 1000 && ownDir_.empty(); ++attempt) {
-        auto p = base / ("morva-test-" + std::to_string(Mix64(seed ^ reinterpret_cast<std::uintptr_t>(this)) % 1000000007ULL) + "-" + std::to_string(attempt));
+        auto p =
+            base /
+            ("morva-test-" +
+             std::to_string(Mix64(seed ^ reinterpret_cast<std::uintptr_t>(this)) % 1000000007ULL) +
+             "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(p, ec))
             ownDir_ = p.string();
     }
@@ -95,7 +99,8 @@ bool MemoryHost::ClickCaption(const std::string& caption) {
 bool MemoryHost::HoverButton(int index) {
     if (!WindowTakesInput() || index < 0 || index > 4 || !frmMain::lButton[index].Visible())
         return false;
-    return Deliver([&] { frmMain::lButton_MouseMove(static_cast<std::int16_t>(index), 0, 0, 10, 10); });
+    return Deliver(
+        [&] { frmMain::lButton_MouseMove(static_cast<std::int16_t>(index), 0, 0, 10, 10); });
 }
 
 bool MemoryHost::HoverBackground() {
@@ -113,7 +118,8 @@ bool MemoryHost::HoverPanel() {
 bool MemoryHost::HoverTile(int index) {
     if (!WindowTakesInput() || index < 0 || index > frmMain::Board.UBound())
         return false;
-    return Deliver([&] { frmMain::Board_MouseMove(static_cast<std::int16_t>(index), 0, 0, 10, 10); });
+    return Deliver(
+        [&] { frmMain::Board_MouseMove(static_cast<std::int16_t>(index), 0, 0, 10, 10); });
 }
 
 bool MemoryHost::DragBar(float x0, float y0, float x1, float y1, int button) {

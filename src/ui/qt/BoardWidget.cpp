@@ -112,7 +112,8 @@ int BoardWidget::TileAt(QPointF pos) const {
         if (index >= g.count)
             return -1;
         const tk::ImageRec& r = frmMain::Board[index];
-        const bool inside = x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height;
+        const bool inside =
+            x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height;
         // Tiles of a regular grid do not overlap, so the one found is the only candidate;
         // a point on a rounding edge is left to the exact search.
         if (inside)
@@ -166,7 +167,8 @@ void BoardWidget::DrawTiles(QPainter& painter, const QRect& area) {
     const double x0 = ToTwips(area.left()), x1 = ToTwips(area.right() + 1);
     const double y0 = ToTwips(area.top()), y1 = ToTwips(area.bottom() + 1);
     const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
-    const int c1 = std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
+    const int c1 =
+        std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
     const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
     const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
     for (int row = r0; row <= r1; ++row)
@@ -185,7 +187,8 @@ QRegion BoardWidget::GridArea(const Grid& g) {
                                static_cast<float>(g.rowLen * g.width),
                                static_cast<float>(fullRows * g.height)));
     if (rest > 0)
-        area += TwipsToPixels(static_cast<float>(g.left), static_cast<float>(g.top + fullRows * g.height),
+        area += TwipsToPixels(static_cast<float>(g.left),
+                              static_cast<float>(g.top + fullRows * g.height),
                               static_cast<float>(rest * g.width), static_cast<float>(g.height));
     return area;
 }
@@ -197,7 +200,8 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     background_ = ToQColor(frmMain::Form.BackColor());
     QPainter painter(this);
     // A region of many small pieces is cheaper drawn as one rectangle.
-    const QRegion region = lastRegion_.rectCount() <= MaxRegionRects ? lastRegion_ : QRegion(event->rect());
+    const QRegion region =
+        lastRegion_.rectCount() <= MaxRegionRects ? lastRegion_ : QRegion(event->rect());
     const Grid& g = CurrentGrid();
     if (g.ok) {
         // The background only where no tile lies; a grid tile paints its whole square itself,
@@ -252,7 +256,8 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     const float x = ToTwips(pos.x()), y = ToTwips(pos.y());
     const int buttons = ButtonState(event->buttons());
     const int shift = ShiftState(event->modifiers());
-    const int index = holding_ ? (pressed_ <= frmMain::Board.UBound() ? pressed_ : -1) : TileAt(pos);
+    const int index =
+        holding_ ? (pressed_ <= frmMain::Board.UBound() ? pressed_ : -1) : TileAt(pos);
     if (index >= 0) {
         const tk::ImageRec& r = frmMain::Board[index];
         const auto i = static_cast<std::int16_t>(index);

@@ -186,8 +186,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         }
     } else {
         // A label of fixed size wraps its words within its width and clips the rest.
-        const int flags = Qt::AlignTop | Qt::TextWordWrap |
-                          (centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        const int flags =
+            Qt::AlignTop | Qt::TextWordWrap | (centred ? Qt::AlignHCenter : Qt::AlignLeft);
         painter.drawText(rect(), flags, lines.join(QLatin1Char('\n')));
     }
 }
@@ -212,7 +212,8 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     const int button = ButtonCode(event->button()), shift = ShiftState(event->modifiers());
     const auto x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
     // A click is a press and a release over the same label.
-    const bool click = wasPressed && Clicks(event->button()) && rect().contains(event->position().toPoint());
+    const bool click =
+        wasPressed && Clicks(event->button()) && rect().contains(event->position().toPoint());
     switch (role_) {
     case Role::TitleBar:
         Dispatch([=] { frmMain::Bar_MouseUp(button, shift, x, y); });

@@ -41,7 +41,8 @@ void InstallFontSubstitutes() {
         return families.contains(QLatin1String(family), Qt::CaseInsensitive);
     };
     if (!has("Times New Roman"))
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                                  QStringLiteral("Liberation Serif"));
     if (!has("Comic Sans MS"))
         QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
 }
@@ -121,9 +122,12 @@ void QtHost::BuildWindow() {
     widgets_[&frmMain::Face] = new qt::FaceWidget(frmMain::Face, tools);
     widgets_[&frmMain::lSelected] = new qt::LabelWidget(frmMain::lSelected, Role::Plain, -1, tools);
     for (int i = 0; i <= 3; ++i)
-        widgets_[&frmMain::lButton[i]] = new qt::LabelWidget(frmMain::lButton[i], Role::Command, i, tools);
-    widgets_[&frmMain::lMessages] = new qt::LabelWidget(frmMain::lMessages, Role::Messages, -1, tools);
-    widgets_[&frmMain::lButton[4]] = new qt::LabelWidget(frmMain::lButton[4], Role::Command, 4, tools);
+        widgets_[&frmMain::lButton[i]] =
+            new qt::LabelWidget(frmMain::lButton[i], Role::Command, i, tools);
+    widgets_[&frmMain::lMessages] =
+        new qt::LabelWidget(frmMain::lMessages, Role::Messages, -1, tools);
+    widgets_[&frmMain::lButton[4]] =
+        new qt::LabelWidget(frmMain::lButton[4], Role::Command, 4, tools);
     tools->FinishChildren();
 
     for (auto& entry : widgets_)
@@ -158,9 +162,7 @@ QWidget* QtHost::WidgetOf(const Control& control) const {
     return it == widgets_.end() ? nullptr : it->second;
 }
 
-float QtHost::ScreenWidth() {
-    return Screen() ? qt::ToTwips(Screen()->geometry().width()) : 0.0f;
-}
+float QtHost::ScreenWidth() { return Screen() ? qt::ToTwips(Screen()->geometry().width()) : 0.0f; }
 
 float QtHost::ScreenHeight() {
     return Screen() ? qt::ToTwips(Screen()->geometry().height()) : 0.0f;
@@ -250,8 +252,8 @@ void QtHost::ReportFatal(const std::string& text) {
     std::fprintf(stderr, "morva: %s\n", text.c_str());
     std::fflush(stderr);
     if (DisplayUsable()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Morva"), QString::fromStdString(text),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Morva"),
+                        QString::fromStdString(text), QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         OnTop(box);
         box.exec();

@@ -71,10 +71,14 @@ bool Dispatch(const std::function<void()>& handler) {
 
 int ButtonCode(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -109,28 +113,48 @@ int KeyCode(const QKeyEvent& event) {
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace:
+        return 8;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: break;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        break;
     }
     // Any other key still counts as a key; the game only asks whether one is held.
     return key > 0 && key < 0x100 ? key : 0;
@@ -171,11 +195,12 @@ const QImage& ScaledImage(const tk::Picture& picture, QSize deviceSize, qreal de
     NativePicture& native = NativeOf(picture);
     if (native.natural.isNull())
         return native.natural;
-    if (native.scaled.size() != deviceSize || native.scaled.devicePixelRatio() != devicePixelRatio) {
-        native.scaled = native.natural.size() == deviceSize
-                            ? native.natural
-                            : native.natural.scaled(deviceSize, Qt::IgnoreAspectRatio,
-                                                    Qt::FastTransformation);
+    if (native.scaled.size() != deviceSize ||
+        native.scaled.devicePixelRatio() != devicePixelRatio) {
+        native.scaled =
+            native.natural.size() == deviceSize
+                ? native.natural
+                : native.natural.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         native.scaled.setDevicePixelRatio(devicePixelRatio);
     }
     return native.scaled;
