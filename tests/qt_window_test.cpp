@@ -390,6 +390,19 @@ TEST_F(QtWindow, KeyLetGoWhileTheMenuIsOpenComesUpOnThePanel) {
     EXPECT_EQ(frmMain::KeyHeld, 0);
 }
 
+TEST_F(QtWindow, KeyLetGoWhileTheWindowIsDisabledComesUpWhenItTakesInputAgain) {
+    // A key held through the opponents' turns, let go while they play.
+    Key(QEvent::KeyPress, Qt::Key_B);
+    ASSERT_EQ(frmMain::KeyHeld, -1);
+    frmMain::Form.SetEnabled(false);
+    Key(QEvent::KeyRelease, Qt::Key_B);
+    Settle();
+    EXPECT_EQ(frmMain::KeyHeld, -1) << "no input reaches the game while the window is disabled";
+    frmMain::Form.SetEnabled(true);
+    Settle();
+    EXPECT_EQ(frmMain::KeyHeld, 0) << "a later right click would open the hidden menu";
+}
+
 TEST_F(QtWindow, ControlChangesReachTheirWidgets) {
     frmMain::lButton[1].SetVisible(false);
     EXPECT_TRUE(Widget(frmMain::lButton[1])->isHidden());

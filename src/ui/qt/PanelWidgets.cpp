@@ -2,7 +2,9 @@
 #include "ui/qt/PanelWidgets.h"
 
 #include <cstdint>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,6 +53,30 @@ ToolsWidget::ToolsWidget(const tk::PictureBox& control, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     lines_ = new LinesOverlay(this);
+    // A disabled widget gets no key events, so the release of a key held through the
+    // opponents' turns would never reach the panel, and the game would think it held for
+    // good (every right click then opening the hidden menu). The application sees it.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ToolsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && !isEnabled()) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (!key.isAutoRepeat() && held_.remove(key.key()))
+            missed_.append({KeyCode(key), ShiftState(key.modifiers())});
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ToolsWidget::changeEvent(QEvent* event) {
+    ControlWidget::changeEvent(event);
+    // The game takes no input while the window is disabled: the missed releases reach it
+    // as soon as it takes input again.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && !missed_.isEmpty()) {
+        const QList<Release> missed = std::exchange(missed_, {});
+        for (const Release& r : missed)
+            Dispatch([=] { frmMain::Tools_KeyUp(r.Key, r.Shift); });
+    }
 }
 
 void ToolsWidget::FinishChildren() {

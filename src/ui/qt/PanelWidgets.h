@@ -39,6 +39,8 @@ public:
     void Sync() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -51,6 +53,10 @@ private:
     const tk::PictureBox& control_;
     LinesOverlay* lines_ = nullptr;
     QSet<int> held_; // keys that went down on the panel and have not come up yet
+    struct Release {
+        int Key, Shift;
+    };
+    QList<Release> missed_; // held keys let go while the window was disabled
 };
 
 /// Draws frmMain::Lines over the panel's children, as the raised frame must show above the
