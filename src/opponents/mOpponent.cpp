@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "board/mSetup.h"
-#include "mapgen/mRndMap.h"
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
@@ -154,16 +153,8 @@ void GameOver(std::int16_t Won) {
 
     for (auto& d : DeadPlayers)
         d = 0;
-    tk::Randomize();
-    TempPic = tk::EmptyPicture();
-    Players = static_cast<std::int16_t>(tk::RndTimes(3) + 3);
-    mSetup::BuildBoard();
-    mRndMap::MakeMap();
-    mPublicRoutines::FindTargets();
-    const std::int32_t castle = KindCastle;
-    const std::int16_t sel = Selected;
-    frmMain::ShowSeleted(castle, sel);
-    Mode = ModeNone;
+    // The same set-up as at start-up, on the board that exists.
+    frmMain::StartGame();
     frmMain::Tools.SetBackColor(frmMain::FormColour);
 }
 

@@ -125,7 +125,9 @@ void CreateControls() {
     Dragging = KeyHeld = False;
 }
 
-void Form_Load() {
+void Form_Load() { StartGame(); }
+
+void StartGame() {
     tk::Randomize();
     TempPic = tk::EmptyPicture();
     Players = static_cast<std::int16_t>(tk::RndTimes(3) + 3);
