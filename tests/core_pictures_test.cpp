@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::ScratchDir;
+
 std::vector<std::string> Entries(const fs::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -35,22 +37,6 @@ void Spit(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
     out << text;
 }
-
-// A directory of the test's own, removed when the test ends.
-struct ScratchDir {
-    fs::path Path;
-    ScratchDir() {
-        std::string templ = (fs::temp_directory_path() / "morva-core-XXXXXX").string();
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        Path = ::mkdtemp(buf.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(Path, ec);
-    }
-};
 
 class Pictures : public testing_support::GameTest {
 protected:

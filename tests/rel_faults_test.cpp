@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::ScratchDir;
+
 std::vector<std::string> Entries(const fs::path& dir) {
     std::vector<std::string> out;
     std::error_code ec;
@@ -34,21 +36,6 @@ std::vector<std::string> Entries(const fs::path& dir) {
         out.push_back(e.path().filename().string());
     return out;
 }
-
-struct Scratch {
-    fs::path Path;
-    Scratch() {
-        std::string templ = (fs::temp_directory_path() / "morva-rel-XXXXXX").string();
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        Path = ::mkdtemp(buf.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(Path, ec);
-    }
-};
 
 // The private directory the loads fall back on, made now so that forked children share it.
 fs::path PrivateDir() {
@@ -84,7 +71,7 @@ struct PictureFault {
     const char* Name;
     Route Via;
     int Id;
-    bool Remove;   // gone; otherwise its bytes are replaced by Text
+    bool Remove; // gone; otherwise its bytes are replaced by Text
     const char* Text;
 };
 
@@ -219,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FullDisk, ::testing::Values(When::StartUp, When
 // A full program directory on a tiny file system of its own (root only): its writes fail, the
 // private directory serves, and whole games play on; the directory keeps only what it held.
 TEST(FullProgramDirectory, TheGamePlaysOnThroughThePrivateDirectory) {
-    Scratch dir;
+    ScratchDir dir;
     if (::mount("tmpfs", dir.Path.c_str(), "tmpfs", 0, "size=8k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
     {
@@ -234,7 +221,8 @@ TEST(FullProgramDirectory, TheGamePlaysOnThroughThePrivateDirectory) {
         o.MaxEvents = 300;
         o.AppPath = dir.Path.string();
         const soak::RunResult r = soak::PlayRun(seed, o);
-        EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput << "): " << r.FaultWhy;
+        EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput
+                               << "): " << r.FaultWhy;
         EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir());
     }
     EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"filler"});
@@ -249,7 +237,7 @@ TEST(NoDirectoryToWrite, EndsTheProgramOnce) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a child as another user";
     const fs::path privateDir = PrivateDir();
-    Scratch dir; // root's, 0700: nobody may write there
+    ScratchDir dir; // root's, 0700: nobody may write there
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -286,7 +274,7 @@ enum class Obstacle { NoDirectory, Link, Directory };
 class InTheWay : public ::testing::TestWithParam<Obstacle> {};
 
 TEST_P(InTheWay, WholeGamesPlayOnAndTouchNothing) {
-    Scratch dir, outside;
+    ScratchDir dir, outside;
     const fs::path name = dir.Path / "~temp.jpg";
     const fs::path victim = outside.Path / "victim";
     { std::ofstream(victim) << "keep"; }
@@ -306,7 +294,8 @@ TEST_P(InTheWay, WholeGamesPlayOnAndTouchNothing) {
     o.MaxEvents = 400;
     o.AppPath = appPath;
     const soak::RunResult r = soak::PlayRun(31, o);
-    EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput << "): " << r.FaultWhy;
+    EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput
+                           << "): " << r.FaultWhy;
     EXPECT_GT(r.S.Events, 0);
     EXPECT_TRUE(Entries(PrivateDir()).empty());
     std::ifstream in(victim);
@@ -334,9 +323,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, InTheWay,
                                            Obstacle::Directory),
                          [](const auto& info) {
                              switch (info.param) {
-                             case Obstacle::NoDirectory: return std::string("NoDirectory");
-                             case Obstacle::Link: return std::string("PlantedLink");
-                             default: return std::string("PlantedDirectory");
+                             case Obstacle::NoDirectory:
+                                 return std::string("NoDirectory");
+                             case Obstacle::Link:
+                                 return std::string("PlantedLink");
+                             default:
+                                 return std::string("PlantedDirectory");
                              }
                          });
 

@@ -1,11 +1,36 @@
 // Shared test helpers: a started game on the in-memory host and hand-made boards.
 #include "support/TestSupport.h"
 
+#include <stdlib.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "board/mSetup.h"
 
 using namespace mGlobals;
 
 namespace testing_support {
+
+ScratchDir::ScratchDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "morva-scratch-XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    const char* made = ::mkdtemp(buf.data());
+    EXPECT_NE(made, nullptr) << "no scratch directory could be made";
+    if (made)
+        Path = made;
+}
+
+ScratchDir::~ScratchDir() {
+    if (Path.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(Path, ec);
+}
 
 void GameTest::Start() { ASSERT_TRUE(host.Start()) << "the program ended during start-up"; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "state/mGlobals.h"
@@ -11,6 +12,16 @@
 #include "ui/memory/MemoryHost.h"
 
 namespace testing_support {
+
+/// A directory of the test's own under the temporary directory, removed when it goes out of
+/// scope (its permissions are restored first, for tests that take them away).
+struct ScratchDir {
+    std::filesystem::path Path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};
 
 /// A fixture with a fresh program run on the in-memory host (1024 x 768 unless changed).
 class GameTest : public ::testing::Test {
