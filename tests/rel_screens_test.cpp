@@ -104,8 +104,8 @@ TEST_P(AnyScreen, TheGridHoldsAndWholeGamesArePlayed) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, AnyScreen,
     ::testing::Values(Screen{320, 240}, Screen{640, 480}, Screen{800, 600}, Screen{1024, 768},
-                      Screen{1280, 1024}, Screen{1366, 768}, Screen{1920, 1080},
-                      Screen{2560, 1080}, Screen{3840, 2160}, Screen{7680, 4320},
+                      Screen{1280, 1024}, Screen{1366, 768}, Screen{1920, 1080}, Screen{2560, 1080},
+                      Screen{3840, 2160}, Screen{7680, 4320},
                       // One row high, one column wide, narrower than a tile, one tile square.
                       Screen{1920, 20}, Screen{1920, 1}, Screen{40, 1080}, Screen{37, 600},
                       Screen{8, 768},
@@ -135,12 +135,11 @@ TEST_P(NoRoom, EndsWithOneReportAndNoGame) {
     tk::ResetEnded();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, NoRoom,
-                         ::testing::Values(Screen{1, 1}, Screen{1, 1080}, Screen{7, 768}, Screen{38, 30}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.W) + "x" +
-                                    std::to_string(info.param.H);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, NoRoom, ::testing::Values(Screen{1, 1}, Screen{1, 1080}, Screen{7, 768}, Screen{38, 30}),
+    [](const auto& info) {
+        return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
+    });
 
 // A board that only now and then holds a castle draws its island again rather than starting
 // a game without one: on a screen one tile wide every start and every new game has the

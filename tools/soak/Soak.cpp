@@ -31,9 +31,13 @@ char currentInput[512] = "no input yet";
 class Script {
 public:
     explicit Script(std::uint64_t seed) : rng_(seed ^ 0x50a4c0ffeeULL) {}
-    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+    int Below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n));
+    }
     bool Percent(int p) { return Below(100) < p; }
-    template <class T, std::size_t N> const T& Pick(const T (&a)[N]) { return a[Below(static_cast<int>(N))]; }
+    template <class T, std::size_t N> const T& Pick(const T (&a)[N]) {
+        return a[Below(static_cast<int>(N))];
+    }
 
 private:
     std::mt19937_64 rng_;
@@ -43,13 +47,71 @@ private:
 // and everything that is not a whole number.
 std::vector<std::string> MoneyTexts() {
     std::vector<std::string> t = {
-        "", " ", "   ", "\t", "abc", "1e9", "-40000", "40000", "32767.5", "0x10", "1,5", "NaN",
-        "nan", "inf", "-inf", "+", "-", ".", "-.", "1.", ".5", "0.5", "1.5", "2.5", "-0.5",
-        "-0", "+7", "  42  ", "12.5", "13.5", "-32768", "32767", "-32769", "32768", "-32768.4",
-        "-32768.5", "32767.4", "32766.5", "0", "500", "-5", "25", "35", "46", "76", "99999999999999999999",
+        "",
+        " ",
+        "   ",
+        "\t",
+        "abc",
+        "1e9",
+        "-40000",
+        "40000",
+        "32767.5",
+        "0x10",
+        "1,5",
+        "NaN",
+        "nan",
+        "inf",
+        "-inf",
+        "+",
+        "-",
+        ".",
+        "-.",
+        "1.",
+        ".5",
+        "0.5",
+        "1.5",
+        "2.5",
+        "-0.5",
+        "-0",
+        "+7",
+        "  42  ",
+        "12.5",
+        "13.5",
+        "-32768",
+        "32767",
+        "-32769",
+        "32768",
+        "-32768.4",
+        "-32768.5",
+        "32767.4",
+        "32766.5",
+        "0",
+        "500",
+        "-5",
+        "25",
+        "35",
+        "46",
+        "76",
+        "99999999999999999999",
         "00000000000000000000000000000000000000000000000000000000000000000000000000000012",
-        "1 2", "12a", "a12", "--5", "+-5", "5-", "1.2.3", "\x01\x02\x03", "\r\n", "7\n", "\x7f",
-        std::string("1\0" "2", 3), "\xef\xbc\x95", "\xd9\xa1\xd9\xa2", "1\xc2\xa0", "\xff\xfe",
+        "1 2",
+        "12a",
+        "a12",
+        "--5",
+        "+-5",
+        "5-",
+        "1.2.3",
+        "\x01\x02\x03",
+        "\r\n",
+        "7\n",
+        "\x7f",
+        std::string("1\0"
+                    "2",
+                    3),
+        "\xef\xbc\x95",
+        "\xd9\xa1\xd9\xa2",
+        "1\xc2\xa0",
+        "\xff\xfe",
     };
     t.push_back(std::string(1000, '9'));
     t.push_back(std::string(100000, 'a'));
@@ -78,7 +140,8 @@ public:
     std::string InputBox(const std::string& prompt, const std::string& title) override {
         ++moneyTexts;
         const auto& t = Texts();
-        InputAnswers.assign(1, t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
+        InputAnswers.assign(1,
+                            t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
         if (options_.Verbose)
             std::printf("   typed \"%s\"\n", InputAnswers.back().substr(0, 40).c_str());
         return MemoryHost::InputBox(prompt, title);
@@ -155,8 +218,8 @@ int PickTile(Script& s) {
         if (IsTileIndex(r))
             return r;
     } else if (roll < 75 && IsTileIndex(Selected)) {
-        static constexpr int Offsets[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2}, {0, -2},
-                                             {2, 0}, {-2, 0}, {1, 1}, {0, 0}, {-1, -1}};
+        static constexpr int Offsets[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2},  {0, -2},
+                                             {2, 0}, {-2, 0}, {1, 1}, {0, 0},  {-1, -1}};
         const auto& o = s.Pick(Offsets);
         const int t = Selected + o[0] * RowLen + o[1];
         if (t >= 0 && t <= last)
@@ -179,12 +242,14 @@ int PickButton(Script& s) {
 }
 
 int PickKey(Script& s) {
-    static constexpr int Keys[] = {65, 90, 16, 17, 18, 13, 27, 32, 112, 123, 0, 255, 65535, -1, 9, 46};
+    static constexpr int Keys[] = {65,  90,  16, 17,  18,    13, 27, 32,
+                                   112, 123, 0,  255, 65535, -1, 9,  46};
     return s.Pick(Keys);
 }
 
 float PickCoord(Script& s) {
-    static constexpr float Coords[] = {0.0f, 10.0f, 127.5f, 128.5f, 4215.0f, -300.0f, 1e6f, -1e6f, 33.25f};
+    static constexpr float Coords[] = {0.0f,    10.0f, 127.5f, 128.5f, 4215.0f,
+                                       -300.0f, 1e6f,  -1e6f,  33.25f};
     return s.Below(3) == 0 ? s.Pick(Coords) : static_cast<float>(s.Below(6000) - 1000);
 }
 
@@ -216,7 +281,8 @@ std::string CheckState(bool windowMustTakeInput) {
         broken += "Tiles has " + Num(static_cast<long long>(Tiles.size())) + " records for " +
                   Num(last + 1) + " images; ";
     if (last < 1 || RowLen < 1 || UpStep != -RowLen)
-        broken += "grid RowLen " + Num(RowLen) + " UpStep " + Num(UpStep) + " last " + Num(last) + "; ";
+        broken +=
+            "grid RowLen " + Num(RowLen) + " UpStep " + Num(UpStep) + " last " + Num(last) + "; ";
     if (Players < 0 || Players > 5)
         broken += "Players is " + Num(Players) + "; ";
     std::vector<int> castles(static_cast<std::size_t>(std::max<int>(Players, 0) + 2), 0);
@@ -351,15 +417,34 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
         ++st.PauseInputs;
         bool arrived = false;
         switch (script.Below(9)) {
-        case 0: arrived = host.ClickTile(PickTile(script), PickButton(script)); break;
-        case 1: arrived = host.ClickButton(script.Below(5)); break;
-        case 2: arrived = host.ClickCaption("End Turn"); break;
-        case 3: arrived = host.KeyDown(PickKey(script)); break;
-        case 4: arrived = host.KeyUp(PickKey(script)); break;
-        case 5: arrived = host.DragBar(10, 10, PickCoord(script), PickCoord(script), PickButton(script)); break;
-        case 6: arrived = host.ClickMessages(); break;
-        case 7: arrived = host.HoverButton(script.Below(5)) || host.HoverTile(PickTile(script)); break;
-        default: arrived = host.KeyDown(PickKey(script)) || host.ClickTile(PickTile(script), 2); break;
+        case 0:
+            arrived = host.ClickTile(PickTile(script), PickButton(script));
+            break;
+        case 1:
+            arrived = host.ClickButton(script.Below(5));
+            break;
+        case 2:
+            arrived = host.ClickCaption("End Turn");
+            break;
+        case 3:
+            arrived = host.KeyDown(PickKey(script));
+            break;
+        case 4:
+            arrived = host.KeyUp(PickKey(script));
+            break;
+        case 5:
+            arrived =
+                host.DragBar(10, 10, PickCoord(script), PickCoord(script), PickButton(script));
+            break;
+        case 6:
+            arrived = host.ClickMessages();
+            break;
+        case 7:
+            arrived = host.HoverButton(script.Below(5)) || host.HoverTile(PickTile(script));
+            break;
+        default:
+            arrived = host.KeyDown(PickKey(script)) || host.ClickTile(PickTile(script), 2);
+            break;
         }
         inPauseInput = false;
         if (arrived) {
@@ -398,7 +483,8 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
             return true;
         for (int i = 0; i <= LastIndex() && !tk::Ended(); ++i) {
             const std::int32_t k = T(i).Kind;
-            if ((k == KindCastle || IsTroopKind(k)) && host.ClickTile(i) && host.ClickCaption("End Turn"))
+            if ((k == KindCastle || IsTroopKind(k)) && host.ClickTile(i) &&
+                host.ClickCaption("End Turn"))
                 return true;
         }
         return false;

@@ -31,9 +31,9 @@ struct Screen {
 
 // The mixed sizes: common screens most often, the odd and degenerate ones now and then.
 constexpr Screen Mixed[] = {
-    {1024, 768}, {1024, 768}, {800, 600},  {1366, 768},  {1920, 1080}, {1280, 1024},
-    {320, 240},  {640, 480},  {2560, 1080}, {1920, 20},  {40, 1080},   {1366, 768},
-    {3840, 2160}, {1024, 768}, {800, 600},  {1366, 768}, {320, 240},   {7680, 4320},
+    {1024, 768},  {1024, 768}, {800, 600},   {1366, 768}, {1920, 1080}, {1280, 1024},
+    {320, 240},   {640, 480},  {2560, 1080}, {1920, 20},  {40, 1080},   {1366, 768},
+    {3840, 2160}, {1024, 768}, {800, 600},   {1366, 768}, {320, 240},   {7680, 4320},
 };
 
 struct Args {
@@ -55,10 +55,11 @@ Screen ScreenOf(const Args& a, std::uint64_t seed) {
 }
 
 [[noreturn]] void Usage(const char* why) {
-    std::fprintf(stderr,
-                 "morva_soak: %s\nusage: morva_soak [--games N] [--seed S] [--events-per-game E] "
-                 "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] [--verbose]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "morva_soak: %s\nusage: morva_soak [--games N] [--seed S] [--events-per-game E] "
+        "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] [--verbose]\n",
+        why);
     std::exit(2);
 }
 
@@ -103,7 +104,8 @@ Args Parse(int argc, char** argv) {
                 if (x == std::string::npos)
                     Usage("--screen wants WxH or mixed");
                 a.Fixed.W = static_cast<int>(Number(v.substr(0, x).c_str(), 1, 100000, "--screen"));
-                a.Fixed.H = static_cast<int>(Number(v.substr(x + 1).c_str(), 1, 100000, "--screen"));
+                a.Fixed.H =
+                    static_cast<int>(Number(v.substr(x + 1).c_str(), 1, 100000, "--screen"));
                 a.MixedScreens = false;
             }
         } else {
@@ -266,14 +268,16 @@ int main(int argc, char** argv) {
         for (const Child& c : children) {
             soak::Stats theirs;
             long long f = 0;
-            const bool got = ::read(c.Fd, &theirs, sizeof theirs) == static_cast<ssize_t>(sizeof theirs) &&
-                             ::read(c.Fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+            const bool got =
+                ::read(c.Fd, &theirs, sizeof theirs) == static_cast<ssize_t>(sizeof theirs) &&
+                ::read(c.Fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f);
             ::close(c.Fd);
             int status = 0;
             ::waitpid(c.Pid, &status, 0);
             if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                std::fprintf(stderr, "morva_soak: FAULT: job %d ended abnormally (status %d); its "
-                                     "report above names the input\n",
+                std::fprintf(stderr,
+                             "morva_soak: FAULT: job %d ended abnormally (status %d); its "
+                             "report above names the input\n",
                              static_cast<int>(&c - children.data()), status);
                 ++faults;
                 continue;
@@ -282,7 +286,8 @@ int main(int argc, char** argv) {
             faults += f;
         }
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     Print(total, faults, secs);
     return faults == 0 ? 0 : 1;
 }
