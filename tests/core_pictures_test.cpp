@@ -18,15 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::ScratchDir;
-
-std::vector<std::string> Entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        names.push_back(e.path().filename().string());
-    return names;
-}
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

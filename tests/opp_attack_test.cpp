@@ -19,11 +19,7 @@ protected:
     }
 
     /// Runs the attack phase of opponent 2; answers the paused time in ms.
-    std::int64_t Attacks() {
-        const std::int64_t before = host.NowMicros;
-        EXPECT_TRUE(tk::Deliver(mOpponent::AttackEnemies));
-        return (host.NowMicros - before) / 1000;
-    }
+    std::int64_t Attacks() { return PausedMs(mOpponent::AttackEnemies); }
 
     std::int16_t Idx(int i) const { return static_cast<std::int16_t>(i); }
 

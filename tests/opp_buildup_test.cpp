@@ -18,11 +18,7 @@ protected:
     }
 
     /// Runs the build-up step of opponent 2; answers the paused time in ms.
-    std::int64_t Reinforce() {
-        const std::int64_t before = host.NowMicros;
-        EXPECT_TRUE(tk::Deliver(mOpponent::Reinforce));
-        return (host.NowMicros - before) / 1000;
-    }
+    std::int64_t Reinforce() { return PausedMs(mOpponent::Reinforce); }
 
     /// The tiles of opponent 2 that are troops.
     std::vector<int> Troops() {

@@ -22,11 +22,7 @@ protected:
     }
 
     /// Runs `phase` as opponent 2; answers the paused time in ms.
-    std::int64_t Run(void (*phase)()) {
-        const std::int64_t before = host.NowMicros;
-        EXPECT_TRUE(tk::Deliver(phase));
-        return (host.NowMicros - before) / 1000;
-    }
+    std::int64_t Run(void (*phase)()) { return PausedMs(phase); }
 
     std::int16_t Idx(int i) const { return static_cast<std::int16_t>(i); }
 

@@ -27,15 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::ScratchDir;
-
-std::vector<std::string> Entries(const fs::path& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        out.push_back(e.path().filename().string());
-    return out;
-}
 
 // The private directory the loads fall back on, made now so that forked children share it.
 fs::path PrivateDir() {

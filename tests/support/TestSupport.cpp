@@ -32,6 +32,20 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(Path, ec);
 }
 
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+std::int64_t GameTest::PausedMs(void (*phase)()) {
+    const std::int64_t before = host.NowMicros;
+    EXPECT_TRUE(tk::Deliver(phase));
+    return (host.NowMicros - before) / 1000;
+}
+
 void GameTest::Start() { ASSERT_TRUE(host.Start()) << "the program ended during start-up"; }
 
 void GameTest::BlankLand() {

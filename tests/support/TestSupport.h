@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
@@ -22,6 +23,9 @@ struct ScratchDir {
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 };
+
+/// The names of the entries of `dir` (none when it cannot be read).
+std::vector<std::string> Entries(const std::filesystem::path& dir);
 
 /// A fixture with a fresh program run on the in-memory host (1024 x 768 unless changed).
 class GameTest : public ::testing::Test {
@@ -41,6 +45,8 @@ protected:
     void PutTroop(int i, std::int32_t kind, std::int32_t owner);
     /// Sets tile `i` to `kind` with no owner (water, land, coast).
     void PutGround(int i, std::int32_t kind);
+    /// Runs `phase` as a window event; answers the time it paused, in virtual milliseconds.
+    std::int64_t PausedMs(void (*phase)());
     /// Selects tile `i` as a click in ModeNone would.
     void SelectTile(int i);
 
