@@ -485,4 +485,50 @@ TEST_F(QtWindow, PopupMenuAnswersTheChosenItem) {
     EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
 }
 
+TEST_F(QtWindow, HeldKeyAndRightReleaseOpenTheMenuAndChangeMoneyTakesTheTypedAmount) {
+    // The whole road of the hidden menu through real events: a key held on the panel, the
+    // right button released over the human's castle, "Change Money" chosen in the real menu,
+    // 500 typed into the real input box; the click that follows shows the new amount.
+    const int castle = mGlobals::HomeCastle;
+    const QPoint at = Board()->mapTo(Win(), Board()->TileRect(castle).center());
+    // The map is random: keep the panel off the castle by putting it in the other half.
+    if (at.y() < Win()->height() / 2)
+        frmMain::Tools.SetTop(static_cast<float>(Win()->height() - 150) * 15.0f);
+    Settle();
+    ASSERT_FALSE(Widget(frmMain::Tools)->geometry().contains(at));
+    Key(QEvent::KeyPress, Qt::Key_M);
+    ASSERT_EQ(frmMain::KeyHeld, -1);
+    bool menuSeen = false, boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menuSeen = true;
+        ASSERT_EQ(menu->actions().size(), 3);
+        EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Change Money"));
+        // The input box opens from the chosen item, while the menu's call is still running.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            boxSeen = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Change Money"));
+            EXPECT_EQ(dialog->labelText(),
+                      QStringLiteral("What would you like to change the ammount of money to?"));
+            dialog->setTextValue(QStringLiteral("500"));
+            dialog->accept();
+        });
+        menu->setActiveAction(menu->actions().at(1));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    Click(at, Qt::RightButton);
+    Settle();
+    Key(QEvent::KeyRelease, Qt::Key_M);
+    EXPECT_TRUE(menuSeen);
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(mGlobals::Tiles[static_cast<std::size_t>(castle)].Money, 500);
+    EXPECT_EQ(mGlobals::Selected, castle);
+    EXPECT_NE(frmMain::lSelected.Caption().find("Money: 500"), std::string::npos)
+        << frmMain::lSelected.Caption();
+}
+
 } // namespace
