@@ -17,12 +17,6 @@ namespace mRndMap {
 
 namespace {
 
-TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
-
-bool IsLand(std::int16_t slot) {
-    return slot != NoTile && IsTileIndex(slot) && T(slot).Kind == KindLand;
-}
-
 // The walk sees a neighbour only where the images really touch; the coasts take the slots
 // as they are.
 bool Touches(int b, std::int16_t n) {
@@ -62,7 +56,7 @@ void MakeMap() {
 void ClearMap() {
     tk::Randomize();
     for (int i = 0; i <= LastIndex(); ++i) {
-        TileRec& t = T(i);
+        TileRec& t = Tile(i);
         t.Money = 0;
         t.Owner = NoOwner;
         t.Kind = 0;
@@ -81,13 +75,13 @@ void MakeLand() {
     tk::Randomize();
     int b = tk::RndTimes(LastIndex());
     for (std::int16_t step = 0; step < walkSteps; ++step) {
-        T(b).Kind = KindLand;
+        Tile(b).Kind = KindLand;
         Selected = static_cast<std::int16_t>(b);
         mPublicRoutines::FindNeighbours();
         const std::int16_t around[4] = {NearVert[0], NearVert[1], NearHorz[1], NearHorz[0]};
         for (std::int16_t n : around)
             if (Touches(b, n))
-                T(n).Kind = KindLand;
+                Tile(n).Kind = KindLand;
         const std::int16_t directions[4] = {NearVert[0], NearHorz[1], NearVert[1], NearHorz[0]};
         const std::int16_t next = directions[tk::RndTimes(4)];
         if (Touches(b, next))
@@ -97,27 +91,27 @@ void MakeLand() {
 
 void FillWater() {
     for (int i = 0; i <= LastIndex(); ++i)
-        if (T(i).Kind != KindLand)
-            T(i).Kind = KindWater;
+        if (Tile(i).Kind != KindLand)
+            Tile(i).Kind = KindWater;
 }
 
 void MakeCoasts() {
     for (int a = 0; a <= LastIndex(); ++a) {
-        if (T(a).Kind != KindWater)
+        if (Tile(a).Kind != KindWater)
             continue;
         Selected = static_cast<std::int16_t>(a);
         mPublicRoutines::FindNeighbours();
-        const bool up = IsLand(NearVert[0]), down = IsLand(NearVert[1]);
-        const bool left = IsLand(NearHorz[0]), right = IsLand(NearHorz[1]);
+        const bool up = IsPlainLand(NearVert[0]), down = IsPlainLand(NearVert[1]);
+        const bool left = IsPlainLand(NearHorz[0]), right = IsPlainLand(NearHorz[1]);
         // Later tests overwrite earlier ones: the last that holds gives the code.
         if (up && right)
-            T(a).Kind = KindCoastUpRight;
+            Tile(a).Kind = KindCoastUpRight;
         if (up && left)
-            T(a).Kind = KindCoastUpLeft;
+            Tile(a).Kind = KindCoastUpLeft;
         if (down && right)
-            T(a).Kind = KindCoastDownRight;
+            Tile(a).Kind = KindCoastDownRight;
         if (down && left)
-            T(a).Kind = KindCoastDownLeft;
+            Tile(a).Kind = KindCoastDownLeft;
     }
 }
 
@@ -148,7 +142,7 @@ std::int16_t PlaceCastles(std::int16_t opponents) {
                 if (c == n)
                     rejected = true;
         }
-        if (rejected || T(c).Kind != KindLand)
+        if (rejected || Tile(c).Kind != KindLand)
             continue;
         if (placed == 0)
             HomeCastle = static_cast<std::int16_t>(c);
@@ -156,7 +150,7 @@ std::int16_t PlaceCastles(std::int16_t opponents) {
         ++placed;
         std::int32_t castle = KindCastle;
         Board.SetPicture(c, mSetup::TilePic(castle));
-        TileRec& t = T(c);
+        TileRec& t = Tile(c);
         t.Kind = KindCastle;
         t.Owner = placed;
         t.Money = static_cast<std::int16_t>(tk::RndTimes(200) + 150);
@@ -170,7 +164,7 @@ std::int16_t PlaceCastles(std::int16_t opponents) {
 
 void ShowMap() {
     for (int i = 0; i <= LastIndex(); ++i)
-        Board.SetPicture(i, mSetup::TilePic(T(i).Kind));
+        Board.SetPicture(i, mSetup::TilePic(Tile(i).Kind));
 }
 
 } // namespace mRndMap

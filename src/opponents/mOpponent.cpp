@@ -17,8 +17,6 @@ namespace mOpponent {
 
 namespace {
 
-TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
-
 // The panel's colour for each player; the human's is the window's own colour.
 struct PlayerColour {
     std::int16_t Player;
@@ -48,7 +46,7 @@ int LastDeadSlot() { return Players < 8 ? Players : 8; }
 // The tile of CurPlayer's castle, or -1 when it has none.
 int OwnCastle() {
     for (int i = 0; i <= LastIndex(); ++i)
-        if (T(i).Owner == CurPlayer && T(i).Kind == KindCastle)
+        if (Tile(i).Owner == CurPlayer && Tile(i).Kind == KindCastle)
             return i;
     return -1;
 }
@@ -56,7 +54,7 @@ int OwnCastle() {
 // A troop's experience counter runs down with every win; at the end of it the troop is put
 // forward for a raise (paid by the tile Selected) and the counter starts again.
 void CountDownWin(int i) {
-    TileRec& t = T(i);
+    TileRec& t = Tile(i);
     t.ToLv = Sat16(t.ToLv - 1);
     if (t.ToLv <= 0) {
         mPublicRoutines::LevelUp(static_cast<std::int16_t>(i));
@@ -102,7 +100,7 @@ void EndTurn() {
             continue;
         const int lastTile = LastIndex();
         for (int i = 0; i <= lastTile; ++i) {
-            if (T(i).Owner != CurPlayer || T(i).Kind != KindCastle)
+            if (Tile(i).Owner != CurPlayer || Tile(i).Kind != KindCastle)
                 continue;
             ShowPlayerColour(CurPlayer);
             frmMain::ShowErr(" Player " + std::to_string(CurPlayer) + "'s Turn");
@@ -139,7 +137,7 @@ void EndTurn() {
     frmMain::Tools.SetBackColor(frmMain::FormColour);
     frmMain::Repaint();
     if (IsTileIndex(saved)) {
-        const std::int32_t kind = T(saved).Kind;
+        const std::int32_t kind = Tile(saved).Kind;
         frmMain::ShowSeleted(kind, saved);
     }
     frmMain::ShowErr("Your Turn");
@@ -161,7 +159,7 @@ void GameOver(std::int16_t Won) {
 std::int16_t EnemyCastlesLeft() {
     const int last = LastIndex();
     for (int i = 0; i <= last; ++i)
-        if (T(i).Kind == KindCastle && T(i).Owner != 1)
+        if (Tile(i).Kind == KindCastle && Tile(i).Owner != 1)
             return True;
     return False;
 }
@@ -169,7 +167,7 @@ std::int16_t EnemyCastlesLeft() {
 std::int16_t HumanHasCastle() {
     const int last = LastIndex();
     for (int i = 0; i <= last; ++i)
-        if (T(i).Kind == KindCastle && T(i).Owner == 1)
+        if (Tile(i).Kind == KindCastle && Tile(i).Owner == 1)
             return True;
     return False;
 }
@@ -188,7 +186,7 @@ void CheckDeaths() {
             hasCastle.assign(static_cast<std::size_t>(last) + 1, 0);
             const int lastTile = LastIndex();
             for (int i = 0; i <= lastTile; ++i) {
-                const TileRec& t = T(i);
+                const TileRec& t = Tile(i);
                 if (t.Kind == KindCastle && t.Owner >= p && t.Owner <= last)
                     hasCastle[static_cast<std::size_t>(t.Owner)] = 1;
             }
@@ -223,7 +221,7 @@ void KillPlayer(std::int16_t p) {
     frmMain::ShowErr("Player " + std::to_string(p) + " died!");
     Wait(1000, 0);
     for (int i = 0; i <= LastIndex(); ++i) {
-        TileRec& t = T(i);
+        TileRec& t = Tile(i);
         if (t.Owner != p)
             continue;
         t.Kind = KindLand;
@@ -252,15 +250,15 @@ void ShowButtons(std::int16_t Visible) {
 
 void ResetMoves() {
     for (int i = 0; i <= LastIndex(); ++i) {
-        T(i).CanMove = True;
-        T(i).CanAttack = True;
+        Tile(i).CanMove = True;
+        Tile(i).CanAttack = True;
     }
 }
 
 void CollectIncome() {
     tk::Randomize();
     for (int i = 0; i <= LastIndex(); ++i) {
-        TileRec& t = T(i);
+        TileRec& t = Tile(i);
         if (t.Kind == KindCastle)
             t.Money = Sat16(t.Money + tk::RndTimes(50) + 30);
     }
@@ -284,7 +282,7 @@ void Reinforce() {
 std::int16_t CountPieces() {
     std::int32_t n = 0;
     for (int i = 0; i <= LastIndex(); ++i)
-        if (T(i).Owner == CurPlayer)
+        if (Tile(i).Owner == CurPlayer)
             ++n;
     return Sat16(n);
 }
@@ -292,8 +290,8 @@ std::int16_t CountPieces() {
 std::int16_t SumLevels() {
     std::int32_t sum = 0;
     for (int i = 0; i <= LastIndex(); ++i)
-        if (T(i).Owner == CurPlayer)
-            sum = Sat16(sum + T(i).Level);
+        if (Tile(i).Owner == CurPlayer)
+            sum = Sat16(sum + Tile(i).Level);
     return Sat16(sum);
 }
 
@@ -302,7 +300,7 @@ std::int16_t UpgradeTroop() {
     if (castle >= 0)
         Selected = static_cast<std::int16_t>(castle);
     for (int i = 0; i <= LastIndex(); ++i) {
-        const TileRec& t = T(i);
+        const TileRec& t = Tile(i);
         if (t.Owner != CurPlayer)
             continue;
         if (t.Kind == KindSoldier1 || t.Kind == KindSoldier2 || t.Kind == KindMage1 ||
@@ -317,12 +315,12 @@ std::int16_t UpgradeTroop() {
 
 void TrainTroops() {
     for (int a = 0; a <= LastIndex(); ++a) {
-        const TileRec& t = T(a);
+        const TileRec& t = Tile(a);
         if (t.Owner != CurPlayer || t.Kind != KindCastle || t.Money <= 25)
             continue;
         Selected = static_cast<std::int16_t>(a);
         mPublicRoutines::FindTargets();
-        if (CountPieces() < StyleLimit(T(a).Style))
+        if (CountPieces() < StyleLimit(Tile(a).Style))
             TrainAt(static_cast<std::int16_t>(a));
     }
 }
@@ -333,7 +331,7 @@ void TrainAt(std::int16_t c) {
     std::int32_t kind = soldier ? KindSoldier1 : KindMage1;
     const std::int16_t price = soldier ? 25 : 35;
 
-    TileRec& castle = T(c);
+    TileRec& castle = Tile(c);
     const std::int16_t money = castle.Money;
     castle.Money = Sat16(castle.Money - price);
 
@@ -349,7 +347,7 @@ void TrainAt(std::int16_t c) {
             return;
         }
     }
-    T(c).Money = money;
+    Tile(c).Money = money;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,18 +361,18 @@ void ChooseTargets() {
     // popup's Kill or an elimination can leave such a board) gives no troop a target.
     bool anyTarget = false;
     for (int b = 0; b < u && !anyTarget; ++b)
-        anyTarget = IsTargetable(T(b));
+        anyTarget = IsTargetable(Tile(b));
     if (!anyTarget)
         return;
 
     for (int a = 0; a <= u; ++a) {
-        if (T(a).Owner != CurPlayer || T(a).Target != 0 || T(a).Kind == KindCastle)
+        if (Tile(a).Owner != CurPlayer || Tile(a).Target != 0 || Tile(a).Kind == KindCastle)
             continue;
         int b = tk::RndTimes(u);
-        while (!IsTargetable(T(b)))
+        while (!IsTargetable(Tile(b)))
             b = tk::RndTimes(u);
-        T(a).Target = static_cast<std::int16_t>(b);
-        TileRec& target = T(b);
+        Tile(a).Target = static_cast<std::int16_t>(b);
+        TileRec& target = Tile(b);
         const std::size_t at =
             static_cast<std::size_t>(target.HunterCount < 0 ? 0 : target.HunterCount);
         target.Hunters.resize(at + 1);
@@ -391,7 +389,7 @@ void MarchTroops() {
     mPublicRoutines::FindTargets();
 
     bool march = false;
-    switch (T(castle).Style) {
+    switch (Tile(castle).Style) {
     case 0:
         march = true;
         break;
@@ -410,13 +408,13 @@ void MarchTroops() {
 
     const int last = LastIndex();
     for (int a = 0; a <= last; ++a) {
-        const TileRec& t = T(a);
+        const TileRec& t = Tile(a);
         if (t.Owner != CurPlayer || t.CanMove != True || t.Kind == KindLand ||
             t.Kind == KindCastle || t.Kind == KindWater || t.Target == 0)
             continue;
         Selected = static_cast<std::int16_t>(a);
         mPublicRoutines::FindTargets();
-        const std::int16_t target = T(a).Target;
+        const std::int16_t target = Tile(a).Target;
         if (target != NearVert[1] && target != NearHorz[0] && target != NearHorz[1] &&
             target != NearVert[0]) {
             mPublicRoutines::FindFreeLand();
@@ -462,9 +460,7 @@ std::int16_t CastleBoxedIn() {
     return True;
 }
 
-std::int16_t IsFreeLand(std::int16_t i) {
-    return (i != NoTile && IsTileIndex(i) && T(i).Kind == KindLand) ? True : False;
-}
+std::int16_t IsFreeLand(std::int16_t i) { return IsPlainLand(i) ? True : False; }
 
 // ---------------------------------------------------------------------------------------------
 // Attacks.
@@ -472,7 +468,7 @@ std::int16_t IsFreeLand(std::int16_t i) {
 void AttackEnemies() {
     const int last = LastIndex();
     for (int a = 0; a <= last; ++a) {
-        const TileRec& t = T(a);
+        const TileRec& t = Tile(a);
         if (t.CanAttack != True || t.Owner != CurPlayer || t.Kind == KindWater ||
             t.Kind == KindCastle)
             continue;
@@ -485,7 +481,7 @@ void AttackEnemies() {
         Wait(250 + tk::RndTimes(300), 0);
         frmMain::HighlightTiles(False);
         ResolveAttack(static_cast<std::int16_t>(a), v);
-        T(a).CanAttack = False;
+        Tile(a).CanAttack = False;
     }
 }
 
@@ -498,8 +494,8 @@ std::int16_t FirstEnemyInReach() {
 }
 
 void ResolveAttack(std::int16_t a, std::int16_t v) {
-    TileRec& attacker = T(a);
-    TileRec& victim = T(v);
+    TileRec& attacker = Tile(a);
+    TileRec& victim = Tile(v);
     if (victim.Kind == KindCastle) {
         victim.Hp = Sat16(victim.Hp - attacker.Level);
         CountDownWin(a);

@@ -11,8 +11,6 @@ namespace mPublicRoutines {
 
 namespace {
 
-TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
-
 // The shared slot rule: the four tiles at distance d by index, guarded only at the two ends of
 // the whole board. Row ends are not checked: that is what IsAdjacent is for. The sums are
 // taken wide, so a board near the 16-bit limit gives NoTile rather than a wrapped index.
@@ -31,7 +29,7 @@ void SlotRule(int d) {
 
 // Keeps a slot only when it holds plain land.
 void KeepLand(std::int16_t& slot) {
-    if (slot != NoTile && (!IsTileIndex(slot) || T(slot).Kind != KindLand))
+    if (slot != NoTile && !IsPlainLand(slot))
         slot = NoTile;
 }
 
@@ -62,13 +60,13 @@ void FindFreeLand() {
 void FindTargets() {
     if (!IsTileIndex(Selected))
         return;
-    SlotRule(IsMageKind(T(Selected).Kind) ? 2 : 1);
+    SlotRule(IsMageKind(Tile(Selected).Kind) ? 2 : 1);
 }
 
 std::int16_t IsAdjacent(const tk::ImageRec& a, const tk::ImageRec& b) {
     if (!IsTileIndex(Selected))
         return False;
-    const float k = (Mode != ModeMove && IsMageKind(T(Selected).Kind)) ? 2.0f : 1.0f;
+    const float k = (Mode != ModeMove && IsMageKind(Tile(Selected).Kind)) ? 2.0f : 1.0f;
     // Each sum is rounded to single precision before the exact comparison: the grid puts
     // equal tiles edge to edge at whole positions, so true neighbours match exactly.
     const float aRight = a.Left + k * a.Width;
@@ -89,8 +87,8 @@ void MoveTroop(std::int16_t source, std::int16_t destination) {
     Board.SetPicture(source, Board[destination].Picture);
     Board.SetPicture(destination, TempPic);
 
-    TileRec& src = T(source);
-    TileRec& dst = T(destination);
+    TileRec& src = Tile(source);
+    TileRec& dst = Tile(destination);
     const std::int32_t kind = src.Kind;
     // A Ground of 0 (under a castle, and under every tile of a fresh map) is land the moment
     // it is drawn; the swapped picture means it is not drawn here, so land is stored at once,
@@ -116,7 +114,7 @@ void MoveTroop(std::int16_t source, std::int16_t destination) {
 }
 
 void ClearPiece(std::int16_t t) {
-    TileRec& r = T(t);
+    TileRec& r = Tile(t);
     r.Kind = r.Ground;
     r.Level = 0;
     r.Money = 0;
@@ -137,7 +135,7 @@ std::int16_t LevelUp(std::int16_t index) {
     // negative index, which names no tile at all.
     if (Selected < 0 || Selected >= LastIndex() || !IsTileIndex(index))
         return False;
-    TileRec& piece = T(index);
+    TileRec& piece = Tile(index);
     if (piece.Level > 2)
         return False;
     // A raise adds one to any code, so a tile at the end of the picture table cannot rise:
@@ -148,7 +146,7 @@ std::int16_t LevelUp(std::int16_t index) {
     for (const Price& p : Prices) {
         if (piece.Kind != p.Kind)
             continue;
-        TileRec& payer = T(Selected);
+        TileRec& payer = Tile(Selected);
         if (payer.Money > p.Cost) {
             payer.Money = static_cast<std::int16_t>(payer.Money - p.Cost);
         } else {
@@ -167,13 +165,13 @@ std::int16_t LevelUp(std::int16_t index) {
 std::int16_t IsEnemy(std::int16_t index) {
     if (!IsTileIndex(index))
         return False;
-    const TileRec& t = T(index);
+    const TileRec& t = Tile(index);
     return (t.Kind >= KindCastle && t.Kind <= KindMage3 && t.Owner != CurPlayer) ? True : False;
 }
 
 void LightOwnTroops() {
     for (int i = 0; i <= LastIndex(); ++i) {
-        const TileRec& t = T(i);
+        const TileRec& t = Tile(i);
         if (t.Owner == 1 && t.Kind != KindCastle)
             Board.SetPicture(i, mSetup::LitPic(t.Kind));
     }
@@ -181,7 +179,7 @@ void LightOwnTroops() {
 
 void UnlightOwnTroops() {
     for (int i = 0; i <= LastIndex(); ++i) {
-        TileRec& t = T(i);
+        TileRec& t = Tile(i);
         if (t.Owner == 1 && t.Kind != KindCastle)
             Board.SetPicture(i, mSetup::TilePic(t.Kind));
     }

@@ -84,6 +84,11 @@ int LastIndex();
 /// True when `i` indexes a tile record.
 inline bool IsTileIndex(int i) { return i >= 0 && i < static_cast<int>(Tiles.size()); }
 
+/// The record of tile `i`, an index the caller has checked.
+inline TileRec& Tile(int i) { return Tiles[static_cast<std::size_t>(i)]; }
+/// True when `i` is a tile of plain land; NoTile and indexes off the board are not.
+inline bool IsPlainLand(int i) { return i != NoTile && IsTileIndex(i) && Tile(i).Kind == KindLand; }
+
 /// Clamps a wide intermediate result into a 16-bit field: the fields saturate, never wrap.
 constexpr std::int16_t Sat16(std::int32_t v) {
     return static_cast<std::int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));

@@ -184,8 +184,6 @@ void Repaint() { Form.Refresh(); }
 
 namespace {
 
-TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
-
 /// The refusal of "Change Money", kept for the board click that follows the menu: that click
 /// begins by blanking the message line, and would otherwise wipe the refusal before the
 /// player could read it.
@@ -226,7 +224,7 @@ void TroopButtons(const TileRec& t) {
 // Shows the selected tile again, when there is one.
 void ShowSelectedTile() {
     if (IsTileIndex(Selected))
-        ShowSeleted(T(Selected).Kind, Selected);
+        ShowSeleted(Tile(Selected).Kind, Selected);
 }
 
 // True when the clicked tile lies within the armed action's reach of the selected one. A
@@ -238,23 +236,23 @@ bool InReach(std::int16_t Index) {
 
 // One win of the attacker on Selected counts down its ToLv.
 void CountDown() {
-    TileRec& a = T(Selected);
+    TileRec& a = Tile(Selected);
     a.ToLv = Sat16(a.ToLv - 1);
 }
 
 void Attack(std::int16_t Index) {
     HighlightTiles(False);
-    TileRec& target = T(Index);
+    TileRec& target = Tile(Index);
     if (target.Kind == KindWater || target.Kind == KindLand) {
         ShowErr("You cant attack nothing!");
         Mode = ModeNone;
         return;
     }
     if (target.Kind == KindCastle) {
-        target.Hp = Sat16(target.Hp - T(Selected).Level);
+        target.Hp = Sat16(target.Hp - Tile(Selected).Level);
         CountDown();
         // A blow against a castle tries the raise but leaves the countdown where it is.
-        if (T(Selected).ToLv <= 0)
+        if (Tile(Selected).ToLv <= 0)
             mPublicRoutines::LevelUp(Selected);
         if (target.Hp > 0) {
             ShowErr("You damaged the castle!  The castle has " + std::to_string(target.Hp) +
@@ -265,13 +263,13 @@ void Attack(std::int16_t Index) {
         }
     } else {
         // Any other code is a fight, the human's own troops and coast tiles included.
-        switch (mPublicRoutines::Duel(T(Selected), target)) {
+        switch (mPublicRoutines::Duel(Tile(Selected), target)) {
         case 0:
             mPublicRoutines::ClearPiece(Index);
             CountDown();
-            if (T(Selected).ToLv <= 0) {
+            if (Tile(Selected).ToLv <= 0) {
                 mPublicRoutines::LevelUp(Selected);
-                T(Selected).ToLv = Sat16(T(Selected).Level + 1);
+                Tile(Selected).ToLv = Sat16(Tile(Selected).Level + 1);
             }
             ShowErr("You Killed Him");
             break;
@@ -290,8 +288,8 @@ void Attack(std::int16_t Index) {
             break;
         }
     }
-    T(Selected).CanAttack = False;
-    ShowSeleted(T(Selected).Kind, Selected);
+    Tile(Selected).CanAttack = False;
+    ShowSeleted(Tile(Selected).Kind, Selected);
     Mode = ModeNone;
 }
 
@@ -306,7 +304,7 @@ void Train(std::int16_t Index, std::int32_t kind, std::int16_t price) {
     std::int32_t owner = 1;
     mSetup::PutPiece(level, Index, kind, owner);
     HighlightTiles(False);
-    TileRec& castle = T(Selected);
+    TileRec& castle = Tile(Selected);
     castle.Money = Sat16(castle.Money - price);
     Mode = ModeNone;
     ShowSeleted(castle.Kind, Selected);
@@ -316,7 +314,7 @@ void Train(std::int16_t Index, std::int32_t kind, std::int16_t price) {
 void ArmTraining(std::int32_t mode, std::int16_t price) {
     if (!IsTileIndex(Selected))
         return;
-    if (T(Selected).Money < price) {
+    if (Tile(Selected).Money < price) {
         ShowErr(" You don't have enough money!");
         return;
     }
@@ -381,7 +379,7 @@ void ShowSeleted(const std::int32_t& tType, const std::int16_t& Index) {
     if (!IsTileIndex(Index))
         return;
     Board.SetPicture(Index, mSetup::TintedPic(tType));
-    const TileRec& t = T(Index);
+    const TileRec& t = Tile(Index);
     const std::string at = "  (" + std::to_string(Index) + ")";
     switch (tType) {
     case KindWater:
@@ -444,7 +442,7 @@ void ShowErr(const std::string& sString) {
 std::int16_t HighlightTiles(std::int16_t OnOff) {
     if (!IsTileIndex(Selected))
         return 0;
-    const bool mage = IsMageKind(T(Selected).Kind);
+    const bool mage = IsMageKind(Tile(Selected).Kind);
     for (std::int16_t entry : {NearVert[0], NearVert[1], NearHorz[1], NearHorz[0]}) {
         if (entry == NoTile || !IsTileIndex(entry))
             continue;
@@ -452,7 +450,7 @@ std::int16_t HighlightTiles(std::int16_t OnOff) {
         // drop what index arithmetic put across a row's end.
         if (!mage && CheckTilesAround(entry) == 0)
             continue;
-        TileRec& t = T(entry);
+        TileRec& t = Tile(entry);
         Board.SetPicture(entry, OnOff == True ? mSetup::LitPic(t.Kind) : mSetup::TilePic(t.Kind));
     }
     return 0;
@@ -485,7 +483,7 @@ void Board_Click(std::int16_t Index) {
     if (Selected > LastIndex())
         Selected = NoTile;
     if (Selected != NoTile && IsTileIndex(Selected))
-        Board.SetPicture(Selected, mSetup::TilePic(T(Selected).Kind));
+        Board.SetPicture(Selected, mSetup::TilePic(Tile(Selected).Kind));
 
     switch (Mode) {
     case ModeNone: {
@@ -493,14 +491,14 @@ void Board_Click(std::int16_t Index) {
         if (ExamineWhere(a, b) == -1) {
             Selected = Index;
             mPublicRoutines::FindTargets();
-            ShowSeleted(T(Index).Kind, Index);
+            ShowSeleted(Tile(Index).Kind, Index);
         }
         break;
     }
     case ModeMove:
         if (InReach(Index)) {
             mPublicRoutines::MoveTroop(Selected, Index);
-            ShowSeleted(T(Index).Kind, Index);
+            ShowSeleted(Tile(Index).Kind, Index);
             Selected = Index;
             mPublicRoutines::FindTargets();
             Mode = ModeNone;
@@ -602,7 +600,7 @@ void lButton_Click(std::int16_t Index) {
 void mnuKill_Click() {
     if (!IsTileIndex(Selected))
         return;
-    TileRec& t = T(Selected);
+    TileRec& t = Tile(Selected);
     t.Level = 0;
     t.Hp = 0;
     t.Style = 0;
@@ -636,7 +634,7 @@ void MnuChaMny_Click() {
         MenuNote = MoneyRefusal;
         return;
     }
-    T(Selected).Money = money;
+    Tile(Selected).Money = money;
 }
 
 void MnuUpg_Click() {
@@ -644,7 +642,7 @@ void MnuUpg_Click() {
         return;
     if (mPublicRoutines::LevelUp(Selected) == 0)
         ShowErr("That troop is at the highest level!");
-    ShowSeleted(T(Selected).Kind, Selected);
+    ShowSeleted(Tile(Selected).Kind, Selected);
     Mode = ModeNone;
     mPublicRoutines::UnlightOwnTroops();
 }
