@@ -2,7 +2,6 @@
 #include "sim/Simulate.h"
 
 #include <map>
-#include <random>
 
 #include "opponents/mOpponent.h"
 #include "state/mGlobals.h"
@@ -14,20 +13,6 @@ using namespace mGlobals;
 namespace sim {
 
 namespace {
-
-// The human's own generator, apart from the game's, so its choices do not shift the game's
-// draws. Plain modulo keeps the sequence the same on every standard library.
-class Script {
-public:
-    explicit Script(std::uint64_t seed) : rng_(seed ^ 0x5deece66dULL) {}
-    int Below(int n) {
-        return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n));
-    }
-    bool Percent(int p) { return Below(100) < p; }
-
-private:
-    std::mt19937_64 rng_;
-};
 
 std::vector<int> HumanPieces() {
     std::vector<int> out;
@@ -102,7 +87,7 @@ GameResult PlayGame(std::uint64_t seed, const Options& options) {
     GameResult result;
     tk::MemoryHost host(options.ScreenWidthPx, options.ScreenHeightPx, seed);
     host.YesNoAnswers = options.PlayAgain;
-    Script script(seed);
+    Script script(seed, 0x5deece66dULL);
 
     long long pumpsThisEvent = 0;
     host.OnPump = [&] {

@@ -1,13 +1,36 @@
 // Whole games on the in-memory host: a scripted random human against the real opponents.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace sim {
+
+/// The scripted human's own generator, apart from the game's, so that its choices do not
+/// shift the game's draws. Plain modulo keeps the sequence the same on every standard library,
+/// so a seed replays anywhere; `salt` keeps the simulator's and the soak's humans apart.
+class Script {
+public:
+    Script(std::uint64_t seed, std::uint64_t salt) : rng_(seed ^ salt) {}
+    /// 0 to n - 1 (0 when n is not positive).
+    int Below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n));
+    }
+    /// True `p` times in a hundred.
+    bool Percent(int p) { return Below(100) < p; }
+    /// One element of `a`.
+    template <class T, std::size_t N> const T& Pick(const T (&a)[N]) {
+        return a[Below(static_cast<int>(N))];
+    }
+
+private:
+    std::mt19937_64 rng_;
+};
 
 /// One input of the scripted human, as passed to the check after it.
 struct Event {

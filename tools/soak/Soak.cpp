@@ -5,13 +5,13 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <system_error>
 #include <vector>
 
 #include "board/mSetup.h"
 #include "opponents/mOpponent.h"
+#include "sim/Simulate.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
 #include "ui/memory/MemoryHost.h"
@@ -23,25 +23,10 @@ namespace soak {
 
 namespace {
 
+using sim::Script;
+
 std::atomic<std::uint64_t> inputsHandled{0};
 char currentInput[512] = "no input yet";
-
-// The human's own generator, apart from the game's. Plain modulo keeps the sequence the same
-// on every standard library, so a seed replays anywhere.
-class Script {
-public:
-    explicit Script(std::uint64_t seed) : rng_(seed ^ 0x50a4c0ffeeULL) {}
-    int Below(int n) {
-        return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n));
-    }
-    bool Percent(int p) { return Below(100) < p; }
-    template <class T, std::size_t N> const T& Pick(const T (&a)[N]) {
-        return a[Below(static_cast<int>(N))];
-    }
-
-private:
-    std::mt19937_64 rng_;
-};
 
 // What a player might type into "Change Money": numbers at and past the edges of the field,
 // and everything that is not a whole number.
@@ -372,7 +357,7 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
     RunResult result;
     Stats& st = result.S;
     st.Runs = 1;
-    Script script(seed);
+    Script script(seed, 0x50a4c0ffeeULL);
     SoakHost host(options.WidthPx, options.HeightPx, seed, script, options);
     if (!options.AppPath.empty())
         host.SetAppPath(options.AppPath);
