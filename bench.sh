@@ -21,7 +21,7 @@ cmake --build "$build" --target morva morva_bench_engine morva_bench_qt morva_be
       morva_bench_launch >/dev/null
 
 bin=$root/$build/bench
-game=$root/$build/src/ui/qt/morva
+game=$root/$build/src/ui/hosts/qt/morva
 log=$root/$build/bench.log
 rows=$(mktemp)
 runtime=$(mktemp -d)   # Qt wants a private runtime directory

@@ -16,7 +16,7 @@ foreach(id RANGE 101 133)
   string(APPEND table "        {${id}, \"CUSTOM\", r${id}, sizeof r${id}},\n")
 endforeach()
 file(WRITE "${OUT}.tmp" "// Generated from src/resources by cmake/EmbedResources.cmake; do not edit.
-#include \"ui/Services.h\"
+#include \"ui/toolkit/Services.h\"
 
 namespace {
 ${body}

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/mSetup.h"
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 
 using namespace mGlobals;
 using frmMain::Board;

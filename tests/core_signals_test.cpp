@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
-#include "ui/qt/BoardWidget.h"
-#include "ui/qt/PanelWidgets.h"
-#include "ui/qt/QtHost.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/BoardWidget.h"
+#include "ui/hosts/qt/PanelWidgets.h"
+#include "ui/hosts/qt/QtHost.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "board/mSetup.h"
 #include "soak/Soak.h"
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 
 using namespace mGlobals;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 using namespace mGlobals;
 using frmMain::lSelected;

@@ -1,7 +1,7 @@
 // The command labels: what each caption does at once and which action it arms.
 #include "ui_fixture.h"
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 using namespace mGlobals;
 using frmMain::lMessages;

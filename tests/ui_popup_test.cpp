@@ -1,7 +1,7 @@
 // The hidden popup menu: when it opens, and its three commands on the tile under the pointer.
 #include "ui_fixture.h"
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 using namespace mGlobals;
 using frmMain::lSelected;

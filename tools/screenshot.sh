@@ -56,7 +56,7 @@ command -v xdotool >/dev/null && have_xdotool=1
 # Starts the game and waits for its window to be mapped and painted.
 start_game() {
   env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" XDG_RUNTIME_DIR="$work/runtime" \
-    "$build/src/ui/qt/morva" >"$work/game.log" 2>&1 &
+    "$build/src/ui/hosts/qt/morva" >"$work/game.log" 2>&1 &
   game_pid=$!
   if [ "$have_xdotool" -eq 1 ]; then
     timeout 20 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null ||

@@ -14,9 +14,9 @@
 #include "BenchSupport.h"
 #include "board/mSetup.h"
 #include "state/mGlobals.h"
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
-#include "ui/memory/MemoryHost.h"
+#include "ui/hosts/memory/MemoryHost.h"
 
 using namespace mGlobals;
 using frmMain::Board;

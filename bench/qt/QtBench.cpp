@@ -28,9 +28,9 @@
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
-#include "ui/qt/BoardWidget.h"
-#include "ui/qt/QtHost.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/BoardWidget.h"
+#include "ui/hosts/qt/QtHost.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 using bench::Fmt;
 using Clock = std::chrono::steady_clock;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "state/mGlobals.h"
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
 
 using namespace mGlobals;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace mSetup {
 

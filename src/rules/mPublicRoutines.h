@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "state/mGlobals.h"
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace mPublicRoutines {
 

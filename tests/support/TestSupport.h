@@ -10,7 +10,7 @@
 
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
-#include "ui/memory/MemoryHost.h"
+#include "ui/hosts/memory/MemoryHost.h"
 
 namespace testing_support {
 

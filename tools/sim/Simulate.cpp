@@ -6,7 +6,7 @@
 #include "opponents/mOpponent.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
-#include "ui/memory/MemoryHost.h"
+#include "ui/hosts/memory/MemoryHost.h"
 
 using namespace mGlobals;
 

@@ -14,7 +14,7 @@
 #include "sim/Simulate.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
-#include "ui/memory/MemoryHost.h"
+#include "ui/hosts/memory/MemoryHost.h"
 
 using namespace mGlobals;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QWidget>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace tk::qt {
 

@@ -1,11 +1,11 @@
 // The in-memory host: no display, a virtual clock, a seedable generator and scripted dialogs.
-#include "ui/memory/MemoryHost.h"
+#include "ui/hosts/memory/MemoryHost.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "state/mGlobals.h"
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
 
 namespace tk {

@@ -9,7 +9,7 @@
 
 #include <QTimer>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 class QWidget;
 

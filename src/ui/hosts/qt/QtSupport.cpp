@@ -1,5 +1,5 @@
 // Small helpers shared by the Qt widgets: event delivery, units, colours, fonts, texts, pictures.
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 #include <cmath>
 #include <cstring>

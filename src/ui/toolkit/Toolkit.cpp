@@ -1,5 +1,5 @@
 // The parts of the toolkit layer that every host shares: control records, ending, random numbers.
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 #include <cassert>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace tk {
 

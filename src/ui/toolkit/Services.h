@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace tk {
 

@@ -1,5 +1,5 @@
 // The real program's host: the toolkit layer drawn and driven by Qt 6 Widgets.
-#include "ui/qt/QtHost.h"
+#include "ui/hosts/qt/QtHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,10 +24,10 @@
 #include <QThread>
 
 #include "ui/frmMain.h"
-#include "ui/qt/BoardWidget.h"
-#include "ui/qt/FormWindow.h"
-#include "ui/qt/PanelWidgets.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/BoardWidget.h"
+#include "ui/hosts/qt/FormWindow.h"
+#include "ui/hosts/qt/PanelWidgets.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 namespace tk {
 

@@ -1,13 +1,13 @@
 // The game's one window: frameless, covering the screen, holding the board and the tool panel.
-#include "ui/qt/FormWindow.h"
+#include "ui/hosts/qt/FormWindow.h"
 
 #include <QCloseEvent>
 #include <QPalette>
 
 #include "ui/frmMain.h"
-#include "ui/qt/BoardWidget.h"
-#include "ui/qt/PanelWidgets.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/BoardWidget.h"
+#include "ui/hosts/qt/PanelWidgets.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 namespace tk::qt {
 

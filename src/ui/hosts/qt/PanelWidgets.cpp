@@ -1,5 +1,5 @@
 // The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
-#include "ui/qt/PanelWidgets.h"
+#include "ui/hosts/qt/PanelWidgets.h"
 
 #include <cstdint>
 #include <utility>
@@ -13,7 +13,7 @@
 #include <QPen>
 
 #include "ui/frmMain.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 namespace tk::qt {
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace tk::qt {
 

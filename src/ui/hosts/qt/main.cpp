@@ -6,11 +6,11 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "ui/Services.h"
+#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
-#include "ui/qt/BoardWidget.h"
-#include "ui/qt/QtHost.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/BoardWidget.h"
+#include "ui/hosts/qt/QtHost.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The board: one widget that draws every tile image of frmMain::Board and routes its mouse input.
-#include "ui/qt/BoardWidget.h"
+#include "ui/hosts/qt/BoardWidget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "ui/frmMain.h"
-#include "ui/qt/QtSupport.h"
+#include "ui/hosts/qt/QtSupport.h"
 
 namespace tk::qt {
 

@@ -1,0 +1,31 @@
+// Resources and paths for every host; files and signals live in the platform's own file.
+#include "ui/toolkit/Services.h"
+
+#include <filesystem>
+
+namespace tk {
+
+namespace {
+
+const std::vector<Resource>* resourceOverride = nullptr;
+
+} // namespace
+
+void SetResourceTable(const std::vector<Resource>* table) { resourceOverride = table; }
+
+bool ReadResource(int id, const std::string& type, std::vector<std::uint8_t>& bytes) {
+    const std::vector<Resource>& table = resourceOverride ? *resourceOverride : EmbeddedResources();
+    for (const Resource& r : table) {
+        if (r.Id == id && type == r.Type) {
+            bytes.assign(r.Data, r.Data + r.Size);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    return (std::filesystem::path(dir) / name).string();
+}
+
+} // namespace tk
