@@ -1,6 +1,9 @@
 // Neighbourhood and reach: the slot rule by index, free land, a piece's targets and adjacency.
 #include "support/TestSupport.h"
 
+#include <string>
+#include <utility>
+
 #include "rules/mPublicRoutines.h"
 
 using namespace mGlobals;
@@ -163,15 +166,26 @@ TEST_F(Reach, IsAdjacentIsTrueOnlyForTilesSharingAnEdgeOnScreen) {
 }
 
 TEST_F(Reach, FindTargetsWithoutASelectedTileKeepsTheSlots) {
-    NearVert[0] = 11;
-    NearVert[1] = 12;
-    NearHorz[0] = 13;
-    NearHorz[1] = 14;
-    for (std::int16_t sel :
-         {NoTile, static_cast<std::int16_t>(-1), static_cast<std::int16_t>(N + 1)}) {
-        Selected = sel;
-        rules::FindTargets();
-        ExpectSlots(11, 12, 13, 14, "Selected " + std::to_string(sel));
+    auto check = [&](const std::string& board) {
+        NearVert[0] = 11;
+        NearVert[1] = 12;
+        NearHorz[0] = 13;
+        NearHorz[1] = 14;
+        for (std::int16_t sel :
+             {NoTile, static_cast<std::int16_t>(-1), static_cast<std::int16_t>(LastIndex() + 1)}) {
+            Selected = sel;
+            rules::FindTargets();
+            ExpectSlots(11, 12, 13, 14, board + ", Selected " + std::to_string(sel));
+            EXPECT_FALSE(Adjacent(400, 401)) << board; // and nothing is within its reach
+        }
+    };
+    check("1024x768");
+    // On the largest boards too (22,601 tiles, and the cap's 31,876), NoTile names no tile.
+    for (const auto& [w, h] : {std::pair{6016, 3384}, std::pair{7680, 4320}}) {
+        host.SetScreenPixels(w, h);
+        Start();
+        ASSERT_GT(LastIndex(), 19929);
+        check(std::to_string(w) + "x" + std::to_string(h));
     }
 }
 

@@ -40,14 +40,16 @@ TEST_F(Attack, TheFirstEnemyIsLookedForBelowAboveLeftRight) {
     const std::vector<Case> cases = {
         {{2, 4}, 2}, {{1, 4, 3}, 1}, {{4, 3}, 4}, {{3}, 3}, {{}, 0}, {{1, 2, 3, 4}, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.enemies.size());
+    // `victim`: the tile the expected victim stands on; 0 for one beside tile (10, 10).
+    auto check = [&](const Case& c, int victim) {
+        SCOPED_TRACE(testing::Message() << c.enemies.size() << " enemies, victim " << victim);
         SetUp();
-        const int a = At(10, 10);
-        PutTroop(a, KindSoldier1, 2);
-        auto side = [&](int d) {
-            return d == 1 ? a - RowLen : d == 2 ? a + RowLen : d == 3 ? a + 1 : a - 1;
+        auto offset = [&](int d) {
+            return d == 1 ? -RowLen : d == 2 ? RowLen : d == 3 ? 1 : d == 4 ? -1 : 0;
         };
+        const int a = victim == 0 ? At(10, 10) : victim - offset(c.expected);
+        PutTroop(a, KindSoldier1, 2);
+        auto side = [&](int d) { return a + offset(d); };
         // Own pieces, plain land and water around are never victims.
         PutTroop(side(1), KindSoldier1, 2);
         PutCastle(side(2), 2);
@@ -57,7 +59,19 @@ TEST_F(Attack, TheFirstEnemyIsLookedForBelowAboveLeftRight) {
         Selected = Idx(a);
         mPublicRoutines::FindTargets();
         EXPECT_EQ(mOpponent::FirstEnemyInReach(), c.expected == 0 ? 0 : side(c.expected));
-    }
+        if (victim != 0 && c.expected != 0) {
+            // And the attack is made: equal levels, both fall.
+            Attacks();
+            ExpectCleared(victim);
+            ExpectCleared(a);
+        }
+    };
+    for (const Case& c : cases)
+        check(c, 0);
+    // On a board of 22,601 tiles the victim stands on tile 19929, a tile like any other.
+    host.SetScreenPixels(6016, 3384);
+    for (const Case& c : cases)
+        check(c, 19929);
 }
 
 TEST_F(Attack, AnEnemyOnTileZeroIsNeverAttacked) {

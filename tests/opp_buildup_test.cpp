@@ -98,6 +98,18 @@ TEST_F(BuildUp, ABoxedInCastleTriesFiftyTimesAndGetsItsMoneyBack) {
     EXPECT_TRUE(Troops().empty());
     EXPECT_EQ(Tile(home).Money, 200);
     EXPECT_EQ(paused, 0);
+
+    // One free side is enough, also when it is tile 19929 of a board of 22,601 tiles.
+    host.SetScreenPixels(6016, 3384);
+    SetUp();
+    const int below = 19929 + RowLen;
+    PutCastle(below, 2, 200);
+    PutGround(below - 1, KindWater);
+    PutGround(below + 1, KindCoastUpLeft);
+    PutTroop(below + RowLen, KindSoldier3, 1);
+    Reinforce();
+    EXPECT_EQ(Troops(), std::vector<int>{19929});
+    EXPECT_LT(Tile(below).Money, 200);
 }
 
 TEST_F(BuildUp, ACastleOnTheTopRowTrainsOnlyOnTheBoard) {

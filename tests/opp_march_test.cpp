@@ -62,18 +62,39 @@ TEST_F(March, StepTowardClosesTheRowsFirstThenTheRowAndSidestepsLeftBeforeRight)
         {2, 30, {1, 4, 3}, 2},
         {9, 32, {}, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.targetRow << "," << c.targetCol << " blocked " << c.blocked.size());
+    // `onto`: the tile the expected step leads to; 0 for a troop on tile (10, 10). The target
+    // lies where the case puts it relative to (10, 10).
+    auto check = [&](const Case& c, int onto) {
+        SCOPED_TRACE(testing::Message() << c.targetRow << "," << c.targetCol << " blocked "
+                                        << c.blocked.size() << ", onto " << onto);
         SetUp();
-        const int a = At(10, 10);
+        auto offset = [&](int d) {
+            return d == 1 ? -RowLen : d == 2 ? RowLen : d == 3 ? 1 : d == 4 ? -1 : 0;
+        };
+        const int a = onto == 0 ? At(10, 10) : onto - offset(c.expected);
         PutTroop(a, KindSoldier1, 2);
-        for (int d : c.blocked) {
-            const int side = d == 1 ? a - RowLen : d == 2 ? a + RowLen : d == 3 ? a + 1 : a - 1;
-            PutGround(side, KindWater);
-        }
-        EXPECT_EQ(Step(a, At(c.targetRow, c.targetCol)), c.expected);
-    }
+        for (int d : c.blocked)
+            PutGround(a + offset(d), KindWater);
+        EXPECT_EQ(Step(a, a + At(c.targetRow - 10, c.targetCol - 10)), c.expected);
+    };
+    for (const Case& c : cases)
+        check(c, 0);
+    // On a board of 22,601 tiles every chosen step leads onto tile 19929, free land like any
+    // other.
+    host.SetScreenPixels(6016, 3384);
+    for (const Case& c : cases)
+        check(c, 19929);
+    // And the march takes it: a troop below it heading up steps onto it.
+    SetUp();
+    PutCastle(At(50, 50), 2);
+    PutCastle(At(10, 129), 1);
+    const int a = 19929 + RowLen;
+    PutTroop(a, KindSoldier1, 2);
+    Tile(a).Target = Idx(At(10, 129));
+    Run(mOpponent::MarchTroops);
+    EXPECT_EQ(Tile(19929).Kind, KindSoldier1);
+    EXPECT_EQ(Tile(19929).Owner, 2);
+    EXPECT_EQ(Tile(a).Kind, KindLand);
 }
 
 TEST_F(March, StepTowardNeverTakesASideOffTheBoardOrAPiece) {

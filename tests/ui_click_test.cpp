@@ -97,7 +97,9 @@ TEST_F(Click, ArmedActionsActOnlyWithinTheirReach) {
         {"mage two below", 10, 10, KindCastle, {"Train", "Mage"}, 2, 0, false, false},
         {"upgrade far away", 10, 10, KindCastle, {"Train", "Level Up"}, 8, 8, false, true},
     };
-    for (const Case& c : cases) {
+    // `lit`: also check that the reach is lit exactly where the click acts (a mage's reach
+    // is lit across a row's end too, so the first table leaves that out).
+    auto check = [&](const Case& c, bool lit) {
         SCOPED_TRACE(c.what);
         Fresh();
         const int actor = At(c.row, c.col);
@@ -110,6 +112,9 @@ TEST_F(Click, ArmedActionsActOnlyWithinTheirReach) {
         for (const char* command : c.commands)
             ASSERT_TRUE(host.ClickCaption(command)) << command;
         const std::int32_t armed = Mode;
+        if (lit) {
+            EXPECT_EQ(PicOf(target) == (c.enemyThere ? 112 : 111), c.acts);
+        }
         const std::int32_t before = Tile(target).Kind;
         const std::int16_t money = Tile(Home).Money;
 
@@ -134,7 +139,30 @@ TEST_F(Click, ArmedActionsActOnlyWithinTheirReach) {
             EXPECT_EQ(Selected, actor);
             EXPECT_EQ(Message(), " ");
         }
-    }
+    };
+    for (const Case& c : cases)
+        check(c, false);
+
+    // A board of 22,601 tiles (200 a row): tile 19929 (row 99, column 129) is a tile like its
+    // neighbours, lit and reached by moves and attacks, and a troop leaves it like any other.
+    host.SetScreenPixels(6016, 3384);
+    Start();
+    ASSERT_EQ(RowLen, 200);
+    ASSERT_EQ(LastIndex(), 22600);
+    const Case large[] = {
+        {"move right onto 19929", 99, 128, KindSoldier1, {"Move"}, 0, 1, false, true},
+        {"move left onto 19929", 99, 130, KindSoldier1, {"Move"}, 0, -1, false, true},
+        {"move down onto 19929", 98, 129, KindSoldier1, {"Move"}, 1, 0, false, true},
+        {"move up from 19929", 99, 129, KindSoldier1, {"Move"}, -1, 0, false, true},
+        {"move two away onto 19929", 99, 127, KindSoldier1, {"Move"}, 0, 2, false, false},
+        {"attack 19929 from the right", 99, 130, KindSoldier2, {"Attack"}, 0, -1, true, true},
+        {"attack 19929 from below", 100, 129, KindSoldier2, {"Attack"}, -1, 0, true, true},
+        {"attack from 19929", 99, 129, KindSoldier2, {"Attack"}, 0, 1, true, true},
+        {"mage strikes 19929", 97, 129, KindMage2, {"Attack"}, 2, 0, true, true},
+        {"mage strikes 19929 from the left", 99, 127, KindMage2, {"Attack"}, 0, 2, true, true},
+    };
+    for (const Case& c : large)
+        check(c, true);
 }
 
 TEST_F(Click, ClickOutsideTheReachKeepsTheReachLit) {
@@ -483,12 +511,35 @@ TEST_F(Click, AModeNoneClickSelectsAnyTile) {
     EXPECT_FALSE(Shown(0));
     EXPECT_TRUE(Usable(3));
     EXPECT_EQ(Message(), " ");
+
+    // On a board of more than 19,929 tiles, tile 19929 takes the mark and gives it up like
+    // its neighbours: one tile at a time looks selected.
+    host.SetScreenPixels(6016, 3384);
+    Start();
+    Fresh();
+    ASSERT_GT(LastIndex(), 19929 + RowLen);
+    auto marked = [&] {
+        std::vector<int> tinted;
+        for (int i = 0; i <= LastIndex(); ++i)
+            if (PicOf(i) >= 125 && PicOf(i) <= 133)
+                tinted.push_back(i);
+        return tinted;
+    };
+    for (int t : {19929, 19930, 19929, 19928, 19929 + RowLen, 19929 - RowLen, 19929}) {
+        SCOPED_TRACE(t);
+        Pick(t);
+        EXPECT_EQ(Selected, t);
+        EXPECT_EQ(marked(), std::vector<int>{t});
+        EXPECT_EQ(lSelected.Caption(), "Land  (" + std::to_string(t) + ")");
+    }
+    EXPECT_EQ(NearHorz[1], 19930);
+    EXPECT_EQ(NearVert[0], 19929 - RowLen);
 }
 
 TEST_F(Click, ASelectionThatNamesNoTileIsHandledSafely) {
     const std::int32_t modes[] = {ModeMove,         ModeAttack,    ModeUpgrade,
                                   ModeTrainSoldier, ModeTrainMage, 77};
-    const std::int16_t selections[] = {NoTile, 859, 32767, -5};
+    const std::int16_t selections[] = {NoTile, 859, 20000, -5};
     for (std::int16_t s : selections) {
         for (std::int32_t m : modes) {
             SCOPED_TRACE("Selected " + std::to_string(s) + ", Mode " + std::to_string(m));

@@ -12,6 +12,10 @@ using frmMain::Board;
 
 namespace mSetup {
 
+// However large the screen, the last index stays below the "no tile" sentinel, so that no
+// real tile is ever taken for none.
+static_assert(MaxImages < NoTile, "NoTile must lie past the last index of the largest board");
+
 namespace {
 
 std::string lastTempPath;

@@ -18,9 +18,9 @@ namespace mRndMap {
 namespace {
 
 // The walk sees a neighbour only where the images really touch; the coasts take the slots
-// as they are.
+// as they are. A slot off the board (NoTile, past the last index) touches nothing.
 bool Touches(int b, std::int16_t n) {
-    return n != NoTile && mPublicRoutines::IsAdjacent(Board[b], Board[n]) != 0;
+    return IsTileIndex(n) && mPublicRoutines::IsAdjacent(Board[b], Board[n]) != 0;
 }
 
 } // namespace

@@ -45,11 +45,15 @@ inline constexpr std::int32_t KindCoastUpLeft = 122;
 inline constexpr std::int32_t KindCoastDownRight = 123;
 inline constexpr std::int32_t KindCoastDownLeft = 124;
 
-// Sentinels.
-inline constexpr std::int16_t NoTile = 19929;
+// Sentinels. NoTile must never name a real tile: the largest screens build boards of more
+// than 19,929 tiles (6016 x 3384 has 22,601), so it lies above the last index the grid can
+// ever reach (the image cap, 32000), and every test for it also holds for any index past the
+// board. The grid's own code checks the cap against it.
+inline constexpr std::int16_t NoTile = 32767;
 inline constexpr std::int32_t NoOwner = 1928;
 
-// Action modes.
+// Action modes. Mode is only ever compared with these six values, never with a tile index, so
+// ModeNone may share its number with a tile.
 inline constexpr std::int32_t ModeNone = 19929;
 inline constexpr std::int32_t ModeMove = 1;
 inline constexpr std::int32_t ModeAttack = 2;
