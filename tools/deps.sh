@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test (only what is missing).
-# Usage: tools/deps.sh build|run|test|bench|package|screenshot
+# Usage: tools/deps.sh build|run|test|bench|package|screenshot|web
 set -euo pipefail
 
 need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
       fonts-liberation fonts-comic-neue)
+# The browser build (tools/web.sh): the compiler, the browser its tests drive, the JPEG reader
+# and the fonts the page ships.
+web=(cmake ninja-build emscripten chromium libstb-dev fonts-liberation fonts-comic-neue)
 case "${1:-build}" in
-  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick) ;;   # imagemagick: import, for tests/xvfb
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${web[@]}") ;;   # imagemagick: import, for tests/xvfb
+  web) need=("${web[@]}") ;;
   bench) need+=(libbenchmark-dev xvfb xauth) ;;
   package) need+=(dpkg-dev desktop-file-utils) ;;                # cpack -G DEB, its test
   screenshot) need+=(xvfb xdotool imagemagick python3-pil) ;;   # tools/screenshot.sh
+esac
+
+# Node and npm run the browser tests; they come with the machine (Debian's npm package would
+# conflict with a nodesource node, so it is never installed from here).
+case "${1:-build}" in
+  test|web)
+    for tool in node npm; do
+      command -v "$tool" >/dev/null ||
+        { echo "tools/deps.sh: $tool is needed on PATH for the browser build and its tests" >&2; exit 1; }
+    done ;;
 esac
 
 missing=()

@@ -1,0 +1,356 @@
+// The web host's bridge to the page: the canvas, the pictures, the texts, the dialogs and the
+// event queue, each a js_* function declared in WebBridge.h. Linked with --js-library.
+mergeInto(LibraryManager.library, {
+  $MorvaPage: {
+    canvas: null,
+    ctx: null,
+    measure: null,
+    dpr: 1,
+    pictures: {},
+    bySource: {},
+    nextId: 1,
+    metrics: {},
+    painted: false,
+
+    page: function() { return Module['morva']; },
+    // Device pixels for a CSS pixel position; edges are rounded so that touching
+    // rectangles still touch at any pixel ratio.
+    dev: function(v) { return Math.round(v * MorvaPage.dpr); },
+    colour: function(c) { return '#' + ('000000' + (c >>> 0).toString(16)).slice(-6); },
+    // The game's fonts, with the free look-alikes shipped with the page.
+    family: function(name) {
+      if (name === 'Times New Roman') return 'MorvaSerif';
+      if (name === 'Comic Sans MS') return 'MorvaComic';
+      return 'MorvaSans';
+    },
+    font: function(family, sizePx) { return sizePx + 'px "' + MorvaPage.family(family) + '"'; },
+    metricsOf: function(family, sizePx) {
+      var key = family + '|' + sizePx;
+      var m = MorvaPage.metrics[key];
+      if (!m) {
+        var ctx = MorvaPage.measureContext();
+        ctx.font = MorvaPage.font(family, sizePx);
+        var t = ctx.measureText('Hg');
+        var ascent = t.fontBoundingBoxAscent, descent = t.fontBoundingBoxDescent;
+        if (!(ascent > 0)) { ascent = sizePx * 0.9; descent = sizePx * 0.25; }
+        m = { ascent: ascent, height: Math.ceil(ascent + descent) };
+        MorvaPage.metrics[key] = m;
+      }
+      return m;
+    },
+    measureContext: function() {
+      if (!MorvaPage.measure) MorvaPage.measure = document.createElement('canvas').getContext('2d');
+      return MorvaPage.measure;
+    },
+    lines: function(text) {
+      return text.split('\r\n').map(function(l) { return l.replace(/[\r\n]/g, ' '); });
+    },
+    // Words wrapped within `width` as a label of fixed size shows them; a word longer than
+    // the width stands alone on its line and is clipped.
+    wrap: function(ctx, line, width) {
+      var words = line.split(' '), out = [], cur = '';
+      for (var i = 0; i < words.length; i++) {
+        var next = cur === '' ? words[i] : cur + ' ' + words[i];
+        if (cur !== '' && ctx.measureText(next).width > width) {
+          out.push(cur);
+          cur = words[i];
+        } else {
+          cur = next;
+        }
+      }
+      out.push(cur);
+      return out;
+    },
+    // One overlay at a time takes every click and key of the page until it is answered.
+    overlay: function(onKey, modal) {
+      var back = document.createElement('div');
+      back.className = 'morva-backdrop' + (modal ? ' morva-modal' : '');
+      back.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      document.body.appendChild(back);
+      var page = MorvaPage.page();
+      page.dialog = { key: onKey };
+      return {
+        back: back,
+        close: function() {
+          page.dialog = null;
+          back.remove();
+        }
+      };
+    },
+    box: function(parent, title) {
+      var box = document.createElement('div');
+      box.className = 'morva-box';
+      box.setAttribute('role', 'dialog');
+      var bar = document.createElement('div');
+      bar.className = 'morva-title';
+      bar.textContent = title;
+      box.appendChild(bar);
+      parent.appendChild(box);
+      return box;
+    },
+    button: function(parent, caption, answer) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'morva-button';
+      b.textContent = caption;
+      b.addEventListener('click', function(e) { e.stopPropagation(); answer(); });
+      parent.appendChild(b);
+      return b;
+    },
+    text: function(parent, text, cls) {
+      var p = document.createElement('div');
+      p.className = cls;
+      p.textContent = MorvaPage.lines(text).join('\n');
+      parent.appendChild(p);
+      return p;
+    },
+    ended: function(heading, detail) {
+      var page = MorvaPage.page();
+      page.ended = true;
+      if (page.dialog) page.dialog = null;
+      var old = document.querySelector('.morva-backdrop');
+      if (old) old.remove();
+      var screen = document.createElement('div');
+      screen.className = 'morva-ended';
+      screen.id = 'morva-ended';
+      var h = document.createElement('h1');
+      h.textContent = heading;
+      screen.appendChild(h);
+      if (detail) MorvaPage.text(screen, detail, 'morva-detail');
+      var again = document.createElement('button');
+      again.type = 'button';
+      again.className = 'morva-button';
+      again.textContent = 'Start again';
+      again.addEventListener('click', function() { location.reload(); });
+      screen.appendChild(again);
+      var notes = document.createElement('p');
+      notes.className = 'morva-notes';
+      notes.innerHTML = 'Fonts shipped with this page: Liberation Serif and Liberation Sans ' +
+                        '(GNU GPL 2 with the font exception) and Comic Neue (SIL Open Font ' +
+                        'License 1.1); <a href="NOTICE.html">notes and licences</a>.';
+      screen.appendChild(notes);
+      MorvaPage.canvas.style.display = 'none';
+      document.body.appendChild(screen);
+      again.focus();
+    }
+  },
+
+  js_page_width__deps: ['$MorvaPage'],
+  js_page_width: function() { return document.documentElement.clientWidth || window.innerWidth; },
+  js_page_height: function() { return document.documentElement.clientHeight || window.innerHeight; },
+
+  js_canvas_fit__deps: ['$MorvaPage'],
+  js_canvas_fit: function() {
+    var c = MorvaPage.canvas = MorvaPage.page().canvas;
+    var w = document.documentElement.clientWidth || window.innerWidth;
+    var h = document.documentElement.clientHeight || window.innerHeight;
+    MorvaPage.dpr = window.devicePixelRatio || 1;
+    c.style.width = w + 'px';
+    c.style.height = h + 'px';
+    c.width = Math.round(w * MorvaPage.dpr);
+    c.height = Math.round(h * MorvaPage.dpr);
+    // A new size clears the context's state: the pixel art is drawn nearest neighbour.
+    MorvaPage.ctx = c.getContext('2d', { alpha: false });
+    MorvaPage.ctx.imageSmoothingEnabled = false;
+  },
+
+  js_push_clip__deps: ['$MorvaPage'],
+  js_push_clip: function(x, y, w, h) {
+    var d = MorvaPage.dev, ctx = MorvaPage.ctx;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+    ctx.clip();
+  },
+  js_pop_clip__deps: ['$MorvaPage'],
+  js_pop_clip: function() { MorvaPage.ctx.restore(); },
+
+  js_fill_rect__deps: ['$MorvaPage'],
+  js_fill_rect: function(x, y, w, h, colour) {
+    var d = MorvaPage.dev, ctx = MorvaPage.ctx;
+    ctx.fillStyle = MorvaPage.colour(colour);
+    ctx.fillRect(d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+    if (!MorvaPage.painted) {
+      MorvaPage.painted = true;
+      // The first frame the player sees, for the start-up benchmark.
+      requestAnimationFrame(function() { performance.mark('morva-first-frame'); });
+    }
+  },
+
+  js_picture_new__deps: ['$MorvaPage'],
+  js_picture_new: function(pixels, width, height, source) {
+    var cached = source > 0 ? MorvaPage.bySource[source] : null;
+    var canvas;
+    if (cached && cached.width === width && cached.height === height) {
+      canvas = cached;
+    } else {
+      canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      var ctx = canvas.getContext('2d');
+      var image = ctx.createImageData(width, height);
+      var out = image.data, n = width * height, base = pixels;
+      // 0xAARRGGBB words lie in memory as B, G, R, A.
+      for (var i = 0; i < n; i++, base += 4) {
+        out[i * 4] = HEAPU8[base + 2];
+        out[i * 4 + 1] = HEAPU8[base + 1];
+        out[i * 4 + 2] = HEAPU8[base];
+        out[i * 4 + 3] = HEAPU8[base + 3];
+      }
+      ctx.putImageData(image, 0, 0);
+      if (source > 0) MorvaPage.bySource[source] = canvas;
+    }
+    var id = MorvaPage.nextId++;
+    MorvaPage.pictures[id] = canvas;
+    return id;
+  },
+  js_picture_free__deps: ['$MorvaPage'],
+  js_picture_free: function(id) { delete MorvaPage.pictures[id]; },
+  js_draw_picture__deps: ['$MorvaPage'],
+  js_draw_picture: function(id, x, y, w, h) {
+    var p = MorvaPage.pictures[id];
+    if (!p) return;
+    var d = MorvaPage.dev;
+    MorvaPage.ctx.drawImage(p, d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+  },
+
+  js_draw_text__deps: ['$MorvaPage'],
+  js_draw_text: function(textPtr, familyPtr, sizePx, colour, x, y, w, h, centred, autosize) {
+    var text = UTF8ToString(textPtr), family = UTF8ToString(familyPtr);
+    var ctx = MorvaPage.ctx, dpr = MorvaPage.dpr, d = MorvaPage.dev;
+    var m = MorvaPage.metricsOf(family, sizePx);
+    var measure = MorvaPage.measureContext();
+    measure.font = MorvaPage.font(family, sizePx);
+    var lines = MorvaPage.lines(text);
+    if (!autosize) {
+      var wrapped = [];
+      lines.forEach(function(l) { wrapped = wrapped.concat(MorvaPage.wrap(measure, l, w)); });
+      lines = wrapped;
+    }
+    ctx.font = MorvaPage.font(family, sizePx * dpr);
+    ctx.fillStyle = MorvaPage.colour(colour);
+    ctx.textBaseline = 'alphabetic';
+    for (var i = 0; i < lines.length; i++) {
+      if (lines[i] === '') continue;
+      var top = i * m.height;
+      if (top >= h) break;
+      var lx = centred ? Math.floor((w - measure.measureText(lines[i]).width) / 2) : 0;
+      ctx.fillText(lines[i], d(x + lx), d(y + top) + Math.round(m.ascent * dpr));
+    }
+  },
+  js_measure_text__deps: ['$MorvaPage'],
+  js_measure_text: function(textPtr, familyPtr, sizePx, widthPtr, heightPtr) {
+    var text = UTF8ToString(textPtr), family = UTF8ToString(familyPtr);
+    var ctx = MorvaPage.measureContext();
+    ctx.font = MorvaPage.font(family, sizePx);
+    var lines = MorvaPage.lines(text), w = 0;
+    lines.forEach(function(l) { w = Math.max(w, Math.ceil(ctx.measureText(l).width)); });
+    var m = MorvaPage.metricsOf(family, sizePx);
+    HEAPF64[widthPtr >> 3] = w;
+    HEAPF64[heightPtr >> 3] = lines.length * m.height;
+  },
+
+  js_wait_event__deps: ['$MorvaPage'],
+  js_wait_event: function(timeoutMs, out) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var page = MorvaPage.page(), q = page.queue;
+      function take() {
+        var e = q.shift();
+        for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = +(e[i] || 0);
+        return 1;
+      }
+      if (q.length) { wakeUp(take()); return; }
+      if (timeoutMs === 0) { wakeUp(0); return; }
+      var timer = null;
+      page.waiter = function() {
+        if (timer !== null) clearTimeout(timer);
+        page.waiter = null;
+        wakeUp(q.length ? take() : 0);
+      };
+      if (timeoutMs > 0) timer = setTimeout(page.waiter, timeoutMs);
+    });
+  },
+
+  js_popup_menu__deps: ['$MorvaPage'],
+  js_popup_menu: function(itemsPtr, x, y) {
+    var items = UTF8ToString(itemsPtr).split('\n');
+    return Asyncify.handleSleep(function(wakeUp) {
+      var o = MorvaPage.overlay(function(e) {
+        if (e.key === 'Escape') { e.preventDefault(); done(-1); }
+      }, false);
+      function done(i) { o.close(); wakeUp(i); }
+      // A click beside the menu closes it without a choice.
+      o.back.addEventListener('mousedown', function(e) { if (e.target === o.back) done(-1); });
+      var menu = document.createElement('div');
+      menu.className = 'morva-menu';
+      menu.setAttribute('role', 'menu');
+      items.forEach(function(item, i) {
+        var it = document.createElement('div');
+        it.className = 'morva-item';
+        it.setAttribute('role', 'menuitem');
+        it.textContent = item;
+        it.addEventListener('click', function(e) { e.stopPropagation(); done(i); });
+        menu.appendChild(it);
+      });
+      o.back.appendChild(menu);
+      // At the pointer, kept on the page.
+      var r = menu.getBoundingClientRect();
+      var px = Math.min(x, window.innerWidth - r.width), py = Math.min(y, window.innerHeight - r.height);
+      menu.style.left = Math.max(0, px) + 'px';
+      menu.style.top = Math.max(0, py) + 'px';
+    });
+  },
+
+  js_ask_yes_no__deps: ['$MorvaPage'],
+  js_ask_yes_no: function(titlePtr, textPtr) {
+    var title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var o = MorvaPage.overlay(function(e) {
+        if (e.key === 'Escape') { e.preventDefault(); done(0); }
+      }, true);
+      function done(v) { o.close(); wakeUp(v); }
+      var box = MorvaPage.box(o.back, title);
+      MorvaPage.text(box, text, 'morva-prompt');
+      var row = document.createElement('div');
+      row.className = 'morva-row';
+      box.appendChild(row);
+      var yes = MorvaPage.button(row, 'Yes', function() { done(1); });
+      MorvaPage.button(row, 'No', function() { done(0); });
+      yes.focus();
+    });
+  },
+
+  js_input_box__deps: ['$MorvaPage'],
+  js_input_box: function(promptPtr, titlePtr) {
+    var prompt = UTF8ToString(promptPtr), title = UTF8ToString(titlePtr);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var o = MorvaPage.overlay(function(e) {
+        if (e.key === 'Escape') { e.preventDefault(); done(''); }
+        else if (e.key === 'Enter') { e.preventDefault(); done(field.value); }
+      }, true);
+      function done(v) { o.close(); wakeUp(allocateUTF8(v)); }
+      var box = MorvaPage.box(o.back, title);
+      MorvaPage.text(box, prompt, 'morva-prompt');
+      var field = document.createElement('input');
+      field.type = 'text';
+      field.className = 'morva-field';
+      field.setAttribute('aria-label', title);
+      box.appendChild(field);
+      var row = document.createElement('div');
+      row.className = 'morva-row';
+      box.appendChild(row);
+      MorvaPage.button(row, 'OK', function() { done(field.value); });
+      MorvaPage.button(row, 'Cancel', function() { done(''); });
+      field.focus();
+    });
+  },
+
+  js_report_fatal__deps: ['$MorvaPage'],
+  js_report_fatal: function(textPtr) {
+    MorvaPage.ended('The game cannot go on', UTF8ToString(textPtr));
+  },
+  js_game_ended__deps: ['$MorvaPage'],
+  js_game_ended: function(code) {
+    if (!MorvaPage.page().ended) MorvaPage.ended('The game has ended', '');
+  }
+});

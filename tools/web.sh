@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The game in a browser: builds the WebAssembly site, serves it, tests it in Chromium, measures it.
+#
+# Usage: tools/web.sh build          builds into build-web/ and writes the static site dist/web/
+#        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
+#        tools/web.sh test           build, then the Playwright tests in headless Chromium
+#        tools/web.sh bench          build, then the browser's rows of ./bench.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-web
+dist=$root/dist/web
+web=$root/src/ui/hosts/web
+# Debian's emcc runs on the machine's node, which may not search Debian's own node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+
+build() {
+    tools/deps.sh web
+    emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF >"$build.configure.log" 2>&1 ||
+        { cat "$build.configure.log"; exit 1; }
+    rm -f "$build.configure.log"
+    cmake --build "$build"
+    rm -rf "$dist"
+    mkdir -p "$dist/fonts" "$dist/licences"
+    cp "$web/index.html" "$web/NOTICE.html" "$build/src/ui/hosts/web/morva.js" \
+       "$build/src/ui/hosts/web/morva.wasm" "$dist/"
+    cp /usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf \
+       /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+       /usr/share/fonts-comic-neue/woff/ComicNeue-Regular.woff "$dist/fonts/"
+    cp /usr/share/doc/fonts-liberation/copyright "$dist/licences/fonts-liberation.txt"
+    cp /usr/share/doc/fonts-comic-neue/copyright "$dist/licences/fonts-comic-neue.txt"
+    cp /usr/share/doc/libstb-dev/copyright "$dist/licences/stb.txt"
+    cp /usr/share/common-licenses/GPL-2 "$dist/licences/GPL-2.txt"
+    echo "Site written to dist/web ($(du -sk "$dist" | cut -f1) kB)"
+}
+
+node_modules() {
+    # Playwright's own browsers cannot be downloaded here: the tests drive Debian's Chromium.
+    if [ ! -d tests/web/node_modules/playwright-core ] ||
+       [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+        (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
+
+case "${1:-build}" in
+    build) build ;;
+    serve)
+        [ -f "$dist/index.html" ] || build
+        exec node tests/web/serve.js "$dist" "${2:-8080}"
+        ;;
+    test)
+        build
+        node_modules
+        MORVA_WEB_DIST=$dist node --test tests/web/
+        ;;
+    bench)
+        build
+        node_modules
+        node bench/web/bench.js "$dist"
+        ;;
+    *)
+        echo "usage: $0 build|serve [PORT]|test|bench" >&2
+        exit 2
+        ;;
+esac
