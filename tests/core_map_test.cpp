@@ -133,6 +133,25 @@ TEST_F(MapGen, CoastCodeOfAWaterTileByTheLandAroundIt) {
     EXPECT_EQ(Tile(a).Kind, KindWater);
     for (int n : {a - Row, a + Row, a - 1, a + 1})
         EXPECT_EQ(Tile(n).Kind, KindCoastUpLeft);
+
+    // On a board of 22,601 tiles, tile 19929 is land to the water on each of its sides.
+    host.SetScreenPixels(6016, 3384);
+    Start();
+    const int t = 19929, row = RowLen;
+    struct Side {
+        int Water, OtherLand;
+        std::int32_t Code;
+    };
+    for (const Side& c :
+         {Side{t + 1, t + 1 - row, KindCoastUpLeft}, Side{t - 1, t - 1 - row, KindCoastUpRight},
+          Side{t + row, t + row + 1, KindCoastUpRight},
+          Side{t - row, t - row - 1, KindCoastDownLeft}}) {
+        AllWater();
+        Tile(t).Kind = KindLand;
+        Tile(c.OtherLand).Kind = KindLand;
+        mRndMap::MakeCoasts();
+        EXPECT_EQ(Tile(c.Water).Kind, c.Code) << "water on " << c.Water;
+    }
 }
 
 TEST_F(MapGen, CoastsTakeTheirNeighboursByIndexAcrossRowEnds) {
