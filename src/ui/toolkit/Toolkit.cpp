@@ -1,6 +1,7 @@
 // The parts of the toolkit layer that every host shares: control records, ending, random numbers.
 #include "ui/toolkit/Toolkit.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,10 @@ namespace {
 Host* activeHost = nullptr;
 bool ended = false;
 int exitCode = 0;
+// Window events being handled now (more than one while a pause handles events).
+int eventDepth = 0;
+// The image arrays holding back changes; in practice the board alone.
+std::vector<ImageArray*> heldArrays;
 
 // PCG32: small, fast and good enough for a game; its whole state is one seedable number.
 struct Pcg32 {
@@ -72,13 +77,32 @@ void Fatal(const std::string& text) {
     End(1);
 }
 
+void FlushTileChanges() {
+    // A host's TileChanged may not change the board, but be safe against a list that grows.
+    std::vector<ImageArray*> arrays;
+    arrays.swap(heldArrays);
+    for (ImageArray* a : arrays)
+        a->FlushChanges();
+}
+
 bool Deliver(const std::function<void()>& handler) {
     if (ended)
         return false;
+    struct InEvent {
+        InEvent() { ++eventDepth; }
+        ~InEvent() { --eventDepth; }
+        InEvent(const InEvent&) = delete;
+        InEvent& operator=(const InEvent&) = delete;
+    };
     try {
-        handler();
+        {
+            InEvent inEvent;
+            handler();
+        }
+        FlushTileChanges();
     } catch (const ProgramEnd& e) {
-        // The handler stack has unwound; the host now closes the program.
+        // The handler stack has unwound; the host sees the last board, then closes the program.
+        FlushTileChanges();
         if (activeHost)
             activeHost->Quit(e.ExitCode);
         return false;
@@ -94,6 +118,8 @@ void ResetEnded() {
 }
 
 void DoEvents() {
+    // Whatever changed before the pump is painted by it.
+    FlushTileChanges();
     host().PumpEvents();
     // An event handled in the pump may have ended the program; the code that is waiting
     // must not go on with the game.
@@ -102,6 +128,7 @@ void DoEvents() {
 }
 
 void DoEventsUntil(double deadline) {
+    FlushTileChanges();
     host().PumpEventsUntil(deadline);
     if (ended)
         throw ProgramEnd{exitCode};
@@ -180,6 +207,7 @@ void Control::SetEnabled(bool v) {
     }
 }
 void Control::Refresh() const {
+    FlushTileChanges();
     if (activeHost)
         activeHost->Refresh(*this);
 }
@@ -254,11 +282,50 @@ void Image::SetPicture(Pic p) {
 
 // ---------------------------------------------------------------------------------------------
 
+ImageArray::~ImageArray() {
+    heldArrays.erase(std::remove(heldArrays.begin(), heldArrays.end(), this), heldArrays.end());
+}
+
+void ImageArray::Changed(int i) {
+    if (!activeHost)
+        return;
+    if (eventDepth == 0) {
+        activeHost->TileChanged(i);
+        return;
+    }
+    // Inside an event the host hears of each element once, with its last state: placing a
+    // new tile and giving it a picture is one change to draw, not four.
+    const auto k = static_cast<std::size_t>(i);
+    if (held_.size() <= k)
+        held_.resize(items_.size() > k ? items_.size() : k + 1, 0);
+    if (held_[k])
+        return;
+    held_[k] = 1;
+    if (heldOrder_.empty() &&
+        std::find(heldArrays.begin(), heldArrays.end(), this) == heldArrays.end())
+        heldArrays.push_back(this);
+    heldOrder_.push_back(i);
+}
+
+void ImageArray::FlushChanges() {
+    std::vector<int> order;
+    order.swap(heldOrder_);
+    for (int i : order)
+        held_[static_cast<std::size_t>(i)] = 0;
+    if (!activeHost)
+        return;
+    // Elements removed meanwhile are gone; the host notices the smaller count.
+    for (int i : order)
+        if (i < Count())
+            activeHost->TileChanged(i);
+}
+
 void ImageArray::Init(const ImageRec& first) {
     items_.clear();
     items_.push_back(first);
-    if (activeHost)
-        activeHost->TileChanged(0);
+    held_.clear();
+    heldOrder_.clear();
+    Changed(0);
 }
 
 void ImageArray::Load(int index) {
@@ -277,26 +344,22 @@ void ImageArray::Truncate(int last) {
 
 void ImageArray::SetPicture(int i, Pic p) {
     items_[static_cast<std::size_t>(i)].Picture = std::move(p);
-    if (activeHost)
-        activeHost->TileChanged(i);
+    Changed(i);
 }
 
 void ImageArray::SetLeft(int i, float v) {
     items_[static_cast<std::size_t>(i)].Left = v;
-    if (activeHost)
-        activeHost->TileChanged(i);
+    Changed(i);
 }
 
 void ImageArray::SetTop(int i, float v) {
     items_[static_cast<std::size_t>(i)].Top = v;
-    if (activeHost)
-        activeHost->TileChanged(i);
+    Changed(i);
 }
 
 void ImageArray::SetVisible(int i, bool v) {
     items_[static_cast<std::size_t>(i)].Visible = v;
-    if (activeHost)
-        activeHost->TileChanged(i);
+    Changed(i);
 }
 
 int ImageArray::HitTest(float x, float y) const {

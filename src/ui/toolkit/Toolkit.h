@@ -107,8 +107,12 @@ struct ProgramEnd {
 /// Reports `text` as the reason the program cannot go on, then ends it with exit status 1.
 [[noreturn]] void Fatal(const std::string& text);
 /// Runs one window event's handler; an End inside it reaches the host as Quit. Answers false
-/// when the program has ended.
+/// when the program has ended. Board images changed by the handler reach the host once each,
+/// with their last state, when it returns (or earlier, at a pump, a Refresh or a dialog).
 bool Deliver(const std::function<void()>& handler);
+/// Passes every board image change still held back to the host now, once per image. A host
+/// calls it before it shows a dialog, whose event loop paints the board.
+void FlushTileChanges();
 /// True once End has been called.
 bool Ended();
 /// The exit status passed to End.
@@ -243,8 +247,15 @@ struct ImageRec {
 };
 
 /// The board's control array of stretched images. Element 0 exists from the start.
+/// Inside a window event a change of an element reaches the host once, at the end of the
+/// event, however often the element changed; outside any event it reaches the host at once.
 class ImageArray {
 public:
+    ImageArray() = default;
+    ~ImageArray();
+    ImageArray(const ImageArray&) = delete;
+    ImageArray& operator=(const ImageArray&) = delete;
+
     /// Makes element 0, the design-time image.
     void Init(const ImageRec& first);
     /// The last index (the upper bound of the array).
@@ -265,8 +276,15 @@ public:
     /// The element whose rectangle holds the point (twips), or -1.
     int HitTest(float x, float y) const;
 
+    /// Passes the changes held back to the host, once per element, in the order of their
+    /// first change (see FlushTileChanges).
+    void FlushChanges();
+
 private:
+    void Changed(int i);
     std::vector<ImageRec> items_;
+    std::vector<std::uint8_t> held_; // 1 where a change waits for the end of the event
+    std::vector<int> heldOrder_;     // those elements, in the order of their first change
 };
 
 } // namespace tk

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,8 +17,9 @@ namespace tk::qt {
 
 namespace {
 
-// Beyond this many rectangles a paint region is handled as its bounding rectangle.
-constexpr int MaxRegionRects = 64;
+// Beyond this many tiles changed between two paints the whole board is repainted: a region
+// of thousands of small pieces costs Qt more to build and clip than the pixels it saves.
+constexpr int MaxTileUpdates = 64;
 
 bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
 
@@ -39,10 +41,18 @@ void BoardWidget::TileChanged(int index) {
     const int count = frmMain::Board.Count();
     if (index < 0 || index >= count)
         return;
+    if (!isVisible()) {
+        // Nothing of the board is on the screen yet (the load event builds it before the
+        // window is shown): its first paint draws every tile as it is then.
+        shownStale_ = true;
+        gridDirty_ = true;
+        return;
+    }
     if (count < lastCount_) {
         // Images were removed: whatever they showed must go.
         shown_.resize(static_cast<std::size_t>(count));
         update();
+        wholePending_ = true;
     }
     lastCount_ = count;
     if (shown_.size() < static_cast<std::size_t>(count))
@@ -52,10 +62,40 @@ void BoardWidget::TileChanged(int index) {
 
     const QRect now = TileRect(index);
     QRect& before = shown_[static_cast<std::size_t>(index)];
-    if (!before.isEmpty() && before != now)
-        update(before);
+    const QRect left = before;
     before = now;
+    if (wholePending_)
+        return;
+    if (++updatesSincePaint_ > MaxTileUpdates) {
+        wholePending_ = true;
+        update();
+        return;
+    }
+    if (!left.isEmpty() && left != now)
+        update(left);
     update(now);
+}
+
+void BoardWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownStale_)
+        return;
+    // What the first paint will show is where every tile is now.
+    shownStale_ = false;
+    const int count = frmMain::Board.Count();
+    shown_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        shown_[static_cast<std::size_t>(i)] = TileRect(i);
+    lastCount_ = count;
+}
+
+void BoardWidget::changeEvent(QEvent* event) {
+    // The board looks the same enabled or disabled: the window is disabled for every
+    // opponents' round and every pause, and a repaint of the whole screen each time would
+    // cost far more than the round's own drawing. Qt's default repaints on that change.
+    if (event->type() == QEvent::EnabledChange)
+        return;
+    QWidget::changeEvent(event);
 }
 
 void BoardWidget::BackgroundChanged() { update(); }
@@ -122,24 +162,22 @@ int BoardWidget::TileAt(QPointF pos) const {
     return frmMain::Board.HitTest(x, y);
 }
 
-void BoardWidget::DrawTile(QPainter& painter, int index, bool fillBehind) {
-    // A tile that meets several rectangles of the paint region is drawn once.
+void BoardWidget::DrawTile(QPainter& painter, int index, const QRect& target, bool fillBehind) {
+    // A tile that meets several rectangles of the paint region is drawn in each, clipped to
+    // it, so that each pixel is written once; it counts as one tile drawn.
     if (drawnIn_.size() < static_cast<std::size_t>(frmMain::Board.Count()))
         drawnIn_.resize(static_cast<std::size_t>(frmMain::Board.Count()), 0);
     int& stamp = drawnIn_[static_cast<std::size_t>(index)];
-    if (stamp == paintCount_)
-        return;
+    const bool first = stamp != paintCount_;
     stamp = paintCount_;
     const tk::ImageRec& r = frmMain::Board[index];
-    const QRect target = TileRect(index);
     if (target.isEmpty())
         return;
     const QImage* image = nullptr;
     if (r.Visible && r.Picture) {
-        const qreal dpr = devicePixelRatioF();
-        const QSize device(static_cast<int>(std::lround(target.width() * dpr)),
-                           static_cast<int>(std::lround(target.height() * dpr)));
-        image = &ScaledImage(*r.Picture, device, dpr);
+        const QSize device(static_cast<int>(std::lround(target.width() * dpr_)),
+                           static_cast<int>(std::lround(target.height() * dpr_)));
+        image = &ScaledImage(*r.Picture, device, dpr_);
         if (image->isNull())
             image = nullptr;
     }
@@ -148,19 +186,26 @@ void BoardWidget::DrawTile(QPainter& painter, int index, bool fillBehind) {
     if (!image)
         return;
     // Pre-scaled to the tile's size, the picture is a plain copy onto the screen.
-    if (image->deviceIndependentSize().toSize() == target.size())
+    if (image->width() == target.width() && image->height() == target.height() && dpr_ == 1)
+        painter.drawImage(target.topLeft(), *image);
+    else if (image->deviceIndependentSize().toSize() == target.size())
         painter.drawImage(target.topLeft(), *image);
     else
         painter.drawImage(target, *image);
-    ++tilesDrawn_;
+    if (first)
+        ++tilesDrawn_;
 }
 
 void BoardWidget::DrawTiles(QPainter& painter, const QRect& area) {
     const Grid& g = CurrentGrid();
     if (!g.ok) {
-        for (int i = 0; i < frmMain::Board.Count(); ++i)
-            if (frmMain::Board[i].Visible && TileRect(i).intersects(area))
-                DrawTile(painter, i, false);
+        for (int i = 0; i < frmMain::Board.Count(); ++i) {
+            if (!frmMain::Board[i].Visible)
+                continue;
+            const QRect target = TileRect(i);
+            if (target.intersects(area))
+                DrawTile(painter, i, target, false);
+        }
         return;
     }
     // Only the rows and columns that meet the area; the records were checked to be a grid.
@@ -176,8 +221,9 @@ void BoardWidget::DrawTiles(QPainter& painter, const QRect& area) {
             const int i = row * g.rowLen + col;
             if (i >= g.count)
                 break;
-            if (TileRect(i).intersects(area))
-                DrawTile(painter, i, true);
+            const QRect target = TileRect(i);
+            if (target.intersects(area))
+                DrawTile(painter, i, target, true);
         }
 }
 
@@ -196,24 +242,25 @@ QRegion BoardWidget::GridArea(const Grid& g) {
 void BoardWidget::paintEvent(QPaintEvent* event) {
     ++paintCount_;
     tilesDrawn_ = 0;
+    updatesSincePaint_ = 0;
+    wholePending_ = false;
     lastRegion_ = event->region();
     background_ = ToQColor(frmMain::Form.BackColor());
+    dpr_ = devicePixelRatioF();
     QPainter painter(this);
-    // A region of many small pieces is cheaper drawn as one rectangle.
-    const QRegion region =
-        lastRegion_.rectCount() <= MaxRegionRects ? lastRegion_ : QRegion(event->rect());
     const Grid& g = CurrentGrid();
-    if (g.ok) {
-        // The background only where no tile lies; a grid tile paints its whole square itself,
-        // so the screen is written once and not twice.
-        for (const QRect& r : region - GridArea(g))
-            painter.fillRect(r, background_);
-    } else {
-        for (const QRect& r : region)
-            painter.fillRect(r, background_);
-    }
-    for (const QRect& r : region)
+    // The background only where no tile lies; a grid tile paints its whole square itself,
+    // so the screen is written once and not twice.
+    const QRegion background = g.ok ? lastRegion_ - GridArea(g) : lastRegion_;
+    // One rectangle of the region at a time, and the clip that one rectangle alone. The
+    // panel lying on the board leaves a region of several rectangles, and with such a clip
+    // Qt fills every tile span by span; with a single rectangle each tile is a plain copy.
+    for (const QRect& r : lastRegion_) {
+        painter.setClipRect(r);
+        for (const QRect& b : background & r)
+            painter.fillRect(b, background_);
         DrawTiles(painter, r);
+    }
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {

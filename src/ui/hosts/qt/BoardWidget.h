@@ -41,6 +41,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -57,13 +59,17 @@ private:
     bool FitsGrid(int index) const;
     static QRegion GridArea(const Grid& grid);
     void DrawTiles(QPainter& painter, const QRect& area);
-    void DrawTile(QPainter& painter, int index, bool fillBehind);
+    void DrawTile(QPainter& painter, int index, const QRect& target, bool fillBehind);
 
     mutable Grid grid_;
     mutable bool gridDirty_ = true;
     std::vector<QRect> shown_; // where each tile was last reported, to repaint what it left
     std::vector<int> drawnIn_; // the paint event that last drew each tile
     int lastCount_ = 0;
+    bool shownStale_ = true; // tiles changed while the board was not on the screen
+    int updatesSincePaint_ = 0;
+    bool wholePending_ = false; // the whole board is already due for a repaint
+    qreal dpr_ = 1;
     bool holding_ = false; // a button is held since it went down on the board
     int pressed_ = -1;     // the tile it went down on, or -1 for the background
     int paintCount_ = 0;

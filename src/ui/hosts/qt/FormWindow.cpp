@@ -49,7 +49,10 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    // Disabled for the opponents' round, the window looks as it did: Qt's default would
+    // repaint all of it, board and panel, on both changes.
+    if (event->type() != QEvent::EnabledChange)
+        QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && tools_)
         tools_->TakeFocus();
 }

@@ -44,6 +44,11 @@ void ControlWidget::SyncPlacement(const tk::Control& control) {
     update();
 }
 
+void ControlWidget::changeEvent(QEvent* event) {
+    if (event->type() != QEvent::EnabledChange)
+        QWidget::changeEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 ToolsWidget::ToolsWidget(const tk::PictureBox& control, QWidget* parent)
@@ -157,6 +162,12 @@ bool ToolsWidget::focusNextPrevChild(bool) {
 LinesOverlay::LinesOverlay(QWidget* panel) : QWidget(panel) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void LinesOverlay::changeEvent(QEvent* event) {
+    // The lines look the same in a disabled window.
+    if (event->type() != QEvent::EnabledChange)
+        QWidget::changeEvent(event);
 }
 
 void LinesOverlay::paintEvent(QPaintEvent*) {

@@ -19,6 +19,9 @@ public:
 protected:
     /// Places and shows the widget as `control` says.
     void SyncPlacement(const tk::Control& control);
+    /// No repaint when the window as a whole is disabled or enabled: the look follows the
+    /// control's own record, and Sync repaints when that changes.
+    void changeEvent(QEvent* event) override;
 };
 
 class LinesOverlay;
@@ -68,6 +71,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 /// A label of the panel: plain text, transparent or opaque, with the events of its role.

@@ -187,6 +187,13 @@ void QtHost::TileChanged(int index) {
 }
 
 void QtHost::Refresh(const Control& control) {
+    if (&control == &frmMain::Form) {
+        // The whole window now, as it is: what changed since the last paint is painted and
+        // put on the screen before the next event; the rest already shows what it should.
+        if (window_)
+            QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
+        return;
+    }
     if (QWidget* w = WidgetOf(control))
         w->repaint();
 }
@@ -204,6 +211,7 @@ void QtHost::MeasureText(const Font& font, const std::string& text, float& width
 }
 
 int QtHost::PopupMenu(const std::vector<std::string>& items) {
+    FlushTileChanges(); // the dialog's event loop paints the board as it is now
     // No parent, as for the dialogs: the menu must not depend on the window's state.
     QMenu menu;
     std::vector<QAction*> actions;
@@ -222,6 +230,7 @@ int QtHost::PopupMenu(const std::vector<std::string>& items) {
 }
 
 bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
+    FlushTileChanges(); // the dialog's event loop paints the board as it is now
     // No parent: the window may be disabled while the question is asked.
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
                     qt::TextLines(text).join(QLatin1Char('\n')),
@@ -234,6 +243,7 @@ bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
 }
 
 std::string QtHost::InputBox(const std::string& prompt, const std::string& title) {
+    FlushTileChanges(); // the dialog's event loop paints the board as it is now
     QInputDialog dialog;
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdString(title));
