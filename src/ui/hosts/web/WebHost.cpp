@@ -740,7 +740,7 @@ void WebHost::MouseMove(double x, double y, int buttons, int shift) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::string WebHost::Describe() const {
+std::string WebHost::Describe(bool board) const {
     std::string s = "{";
     s += "\"ended\":" + std::string(Ended() || quit_ ? "true" : "false");
     s += ",\"enabled\":" + std::string(frmMain::Form.Enabled() ? "true" : "false");
@@ -765,7 +765,10 @@ std::string WebHost::Describe() const {
              std::to_string(p.X + r.X) + "," + std::to_string(p.Y + r.Y) + "," +
              std::to_string(r.W) + "," + std::to_string(r.H) + "]}";
     }
-    s += "],\"pictures\":[";
+    s += "]";
+    if (!board)
+        return s + "}";
+    s += ",\"pictures\":[";
     for (int i = 0; i < frmMain::Board.Count(); ++i) {
         const ImageRec& r = frmMain::Board[i];
         s += std::string(i ? "," : "") + std::to_string(r.Picture ? r.Picture->Source : -1);

@@ -21,8 +21,9 @@ public:
 
     /// Delivers queued events to the window's handlers until the game ends.
     void Run();
-    /// A short description of the window's state as JSON, for the page's tests.
-    std::string Describe() const;
+    /// A short description of the window's state as JSON, for the page's tests; with `board`
+    /// also the picture (resource number) and owner of every tile.
+    std::string Describe(bool board) const;
 
     // Host: each service as ui/toolkit/Toolkit.h describes it.
     float ScreenWidth() override;

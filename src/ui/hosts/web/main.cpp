@@ -12,10 +12,11 @@ tk::WebHost* activeHost = nullptr;
 
 } // namespace
 
-/// The window's state as JSON for the page's tests; valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* morva_describe() {
+/// The window's state as JSON for the page's tests, with every tile's picture and owner when
+/// `board` is not 0; valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morva_describe(int board) {
     static std::string text;
-    text = activeHost ? activeHost->Describe() : "{}";
+    text = activeHost ? activeHost->Describe(board != 0) : "{}";
     return text.c_str();
 }
 

@@ -63,6 +63,8 @@ Module['morva'] = (function() {
   window.addEventListener('resize', function() { push([Resize]); });
 
   // For the page's tests: the window's state as the game holds it.
-  page.describe = function() { return JSON.parse(UTF8ToString(Module['_morva_describe']())); };
+  page.describe = function(board) {
+    return JSON.parse(UTF8ToString(Module['_morva_describe'](board ? 1 : 0)));
+  };
   return page;
 })();

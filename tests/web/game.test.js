@@ -1,0 +1,225 @@
+// The browser build played in Debian's headless Chromium at 1024 x 768: the layout on the
+// screen, a turn with training and the opponents' round, the hidden menu, the end of a game,
+// and a random-input run.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, describe, it } = require('node:test');
+const t = require('./support.js');
+
+const Castle = 103, TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
+
+let browser;
+before(async () => { browser = await t.launch(); });
+after(async () => { await browser.close(); });
+
+// Opens a game; `body` runs with its page; the page must report no error meanwhile.
+async function withGame(body) {
+  const { page, errors } = await t.openGame(browser);
+  try {
+    await body(page);
+    assert.deepEqual(errors, [], 'errors in the page');
+  } finally {
+    await page.close();
+  }
+}
+
+/// Holds a key, right-clicks tile `i` and waits for the hidden menu.
+async function openMenu(page, i) {
+  await page.keyboard.down('a');
+  await t.clickTile(page, i, 'right');
+  await page.locator('.morva-menu').waitFor();
+}
+
+async function chooseMenu(page, item) {
+  await page.locator('.morva-item', { hasText: item }).click();
+}
+
+async function enemyCastles(page) {
+  const s = await t.state(page, true);
+  return s.pictures.map((p, i) => (p === Castle && s.owners[i] > 1 ? i : -1)).filter((i) => i >= 0);
+}
+
+/// Turns every enemy castle into land through the hidden menu; the last one wins the game and
+/// brings up the end question.
+async function killEnemyCastles(page) {
+  await page.keyboard.down('a');
+  for (;;) {
+    const castles = await enemyCastles(page);
+    if (castles.length === 0) break;
+    await t.uncover(page, castles[0]);
+    await openMenu(page, castles[0]);
+    await chooseMenu(page, 'Kill');
+    // The board click that follows: an elimination pauses a second, the last one asks.
+    await page.waitForFunction(() => Module.morva.dialog || Module.morva.describe(false).enabled,
+                               null, { timeout: 20000, polling: 50 });
+    if (await page.locator('.morva-box').count()) break;
+  }
+  await page.keyboard.up('a');
+  await page.locator('.morva-box').waitFor();
+}
+
+describe('the game in Chromium', () => {
+  it('covers the page with 33 x 26 tiles and shows the panel at 8,40 in its colours', () => withGame(async (page) => {
+    const s = await t.state(page);
+    assert.equal(s.rowLen, 33);
+    // 26 rows, and the one hidden tile that starts the row below the screen.
+    assert.equal(s.tiles, 33 * 26 + 1);
+    assert.deepEqual(s.panel, [8, 40, 281, 121]);
+    const shot = await t.screenshot(page);
+    assert.equal(shot.width, 1024);
+    assert.equal(shot.height, 768);
+    // The window's blue only where no tile lies: left of the rows and right of the last column.
+    for (const y of [200, 500, 767]) {
+      assert.equal(t.hex(shot.at(3, y)), t.hex(t.Human), `left margin at y ${y}`);
+      assert.equal(t.hex(shot.at(1010, y)), t.hex(t.Human), `right of the columns at y ${y}`);
+      assert.notEqual(t.hex(shot.at(8 + 32 * 30 + 15, y)), t.hex(t.Human), `last column at y ${y}`);
+    }
+    const at = (x, y) => t.hex(shot.at(8 + x, 40 + y));
+    assert.equal(at(0, 60), t.hex(White), 'left edge');
+    assert.equal(at(150, 0), t.hex(White), 'top edge');
+    // The second top line lies 1 twip lower: on the same pixel row at 15 twips a pixel.
+    assert.equal(at(150, 1), t.hex(BarColour), 'title bar under the top edge');
+    assert.equal(at(150, 117), t.hex(Grey), 'bottom edge');
+    assert.equal(at(278, 60), t.hex(Grey), 'right edge');
+    assert.equal(at(150, 16), t.hex(White), 'under the title bar');
+    assert.equal(at(150, 100), t.hex(White), 'above the message line');
+    assert.equal(at(84, 60), t.hex(White), 'right of the portrait');
+    assert.equal(at(192, 60), t.hex(White), 'left of the command buttons');
+    assert.equal(at(150, 8), t.hex(BarColour), 'title bar');
+    assert.equal(at(89, 50), t.hex(t.Human), 'panel background');
+  }));
+
+  it('selects and describes the castle; Train, Soldier and a lit tile put a soldier beside it', () => withGame(async (page) => {
+    let s = await t.state(page, true);
+    assert.match(s.selectedText, new RegExp(`^Castle  \\(${s.selected}\\)\\r\\nPlayer 1\\r\\nMoney: \\d+\\r\\nHp: \\d+$`));
+    assert.equal(s.pictures[s.selected], TintedCastle);
+    assert.equal(s.owners[s.selected], 1);
+    assert.deepEqual(s.buttons.filter((b) => b.visible).map((b) => b.caption), ['Train', 'End Turn', 'X']);
+    const castle = s.selected;
+    await t.uncover(page, castle);
+    await t.clickCaption(page, 'Train');
+    s = await t.state(page);
+    assert.deepEqual(s.buttons.filter((b) => b.visible).map((b) => b.caption),
+                     ['Soldier', 'Mage', 'Level Up', 'Cancel', 'X']);
+    await t.clickCaption(page, 'Soldier');
+    s = await t.state(page, true);
+    const lit = s.pictures.map((p, i) => (p === LitLand ? i : -1)).filter((i) => i >= 0);
+    assert.ok(lit.length > 0, 'no lit tile beside the castle');
+    const before = await t.screenshot(page);
+    const c = t.centre(t.tileRect(s, lit[0]));
+    await t.clickTile(page, lit[0]);
+    s = await t.state(page, true);
+    assert.equal(s.owners[lit[0]], 1);
+    assert.ok([Soldier1, TintedSoldier1].includes(s.pictures[lit[0]]), `picture ${s.pictures[lit[0]]}`);
+    assert.equal(s.pictures.filter((p) => p === LitLand).length, 0, 'the reach is still lit');
+    // The soldier is painted where the lit land was.
+    const afterShot = await t.screenshot(page);
+    assert.notEqual(afterShot.at(c.x, c.y + 5), before.at(c.x, c.y + 5));
+  }));
+
+  it('plays the opponents\' round in their colours with the window disabled, then "Your Turn"', () => withGame(async (page) => {
+    const s0 = await t.state(page);
+    // A key held into the round and let go during it comes up on the panel afterwards.
+    await page.keyboard.down('a');
+    await t.clickCaption(page, 'End Turn');
+    await page.keyboard.up('a');
+    const seen = new Set(), painted = new Set();
+    let clicked = false;
+    for (;;) {
+      const s = await t.state(page);
+      if (s.enabled && s.message === ' Your Turn') break;
+      if (s.panelColour !== t.Human) seen.add(s.panelColour);
+      const shot = await t.screenshot(page);
+      painted.add(shot.at(s.panel[0] + 89, s.panel[1] + 50));
+      if (!clicked && !s.enabled) {
+        // Input while the window is disabled does nothing: not the close label, not a tile.
+        const x = s.buttons[4].rect;
+        await page.mouse.click(x[0] + 8, x[1] + 7);
+        await page.mouse.click(900, 700);
+        clicked = true;
+      }
+    }
+    assert.ok(clicked, 'the round was over before it could be watched');
+    assert.ok(seen.size > 0, 'no opponent colour on the panel');
+    for (const c of seen) assert.ok(t.OpponentColours.includes(c), `colour ${t.hex(c)}`);
+    const shown = [...painted].filter((c) => t.OpponentColours.includes(c));
+    assert.ok(shown.length > 0, `no opponent colour painted: ${[...painted].map(t.hex)}`);
+    const s = await t.state(page);
+    assert.equal(s.ended, false);
+    assert.equal(s.selected, s0.selected);
+    assert.equal(s.keyHeld, 0);
+    assert.equal(s.panelColour, t.Human);
+    const shot = await t.screenshot(page);
+    assert.equal(t.hex(shot.at(s.panel[0] + 89, s.panel[1] + 50)), t.hex(t.Human));
+  }));
+
+  it('opens the hidden menu from a held key and a right click; "Change Money" takes 500', () => withGame(async (page) => {
+    const castle = (await t.state(page)).selected;
+    await t.uncover(page, castle);
+    await openMenu(page, castle);
+    const items = await page.locator('.morva-item').allTextContents();
+    assert.deepEqual(items, ['Kill', 'Change Money', 'Upgrade']);
+    // The key is let go while the menu has the keyboard.
+    await page.keyboard.up('a');
+    await chooseMenu(page, 'Change Money');
+    await page.locator('.morva-field').waitFor();
+    assert.equal(await page.locator('.morva-title').textContent(), 'Change Money');
+    assert.equal(await page.locator('.morva-prompt').textContent(),
+                 'What would you like to change the ammount of money to?');
+    await page.keyboard.type('500');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !Module.morva.dialog);
+    let s = await t.state(page);
+    assert.match(s.selectedText, /\r\nMoney: 500\r\n/);
+    assert.equal(s.keyHeld, 0);
+    // Escape cancels the input box: nothing changes, and the line says so.
+    await openMenu(page, castle);
+    await page.keyboard.up('a');
+    await chooseMenu(page, 'Change Money');
+    await page.locator('.morva-field').waitFor();
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !Module.morva.dialog);
+    s = await t.state(page);
+    assert.match(s.selectedText, /\r\nMoney: 500\r\n/);
+    assert.equal(s.message, ' The money was not changed.');
+    // A right click with no key held opens no menu: after a lost focus no key counts as held.
+    await page.keyboard.down('a');
+    assert.equal((await t.state(page)).keyHeld, -1);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0);
+    await t.clickTile(page, castle, 'right');
+    assert.equal(await page.locator('.morva-menu').count(), 0);
+    await page.keyboard.up('a');
+  }));
+
+  it('asks "Morva Query" at the end: Yes starts a new game, Escape (No) ends it', () => withGame(async (page) => {
+    await killEnemyCastles(page);
+    assert.equal(await page.locator('.morva-title').textContent(), 'Morva Query');
+    assert.equal(await page.locator('.morva-prompt').textContent(), 'You won! Would you like to play again?');
+    await page.locator('.morva-button', { hasText: 'Yes' }).click();
+    await page.waitForFunction(() => !Module.morva.dialog);
+    const s = await t.state(page, true);
+    assert.equal(s.ended, false);
+    assert.equal(s.panelColour, t.Human);
+    assert.match(s.selectedText, /^Castle /);
+    assert.ok((await enemyCastles(page)).length >= 3, 'the new game has its opponents');
+    await killEnemyCastles(page);
+    await page.keyboard.press('Escape');
+    await page.locator('#morva-ended').waitFor();
+    assert.equal(await page.locator('#morva-ended h1').textContent(), 'The game has ended');
+    assert.equal(await page.locator('#morva-canvas').isVisible(), false);
+    await page.locator('#morva-ended button', { hasText: 'Start again' }).click();
+    await t.waitForGame(page);
+    assert.equal((await t.state(page)).ended, false);
+  }));
+
+  it('ends the game at the close label "X"', () => withGame(async (page) => {
+    const s = await t.state(page);
+    const x = s.buttons[4];
+    assert.equal(x.caption, 'X');
+    await page.mouse.click(x.rect[0] + 8, x.rect[1] + 7);
+    await page.locator('#morva-ended').waitFor();
+    assert.equal((await t.state(page)).ended, true);
+  }));
+});

@@ -1,0 +1,182 @@
+// Shared helpers of the browser tests: Debian's Chromium, the site's server, screenshots read
+// as pixels, and the game's geometry in CSS pixels.
+'use strict';
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require('playwright-core');
+const { start } = require('./serve.js');
+
+const dist = process.env.MORVA_WEB_DIST || path.join(__dirname, '../../dist/web');
+const Tile = 30;    // a tile is 450 twips
+const RowLeft = 8;  // rows start 120 twips from the left edge
+const Human = 0x000651;
+const OpponentColours = [0x300127, 0x032503, 0x2d0001, 0x161616, 0x291607, 0x011d17];
+
+function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+/// Debian's Chromium, headless, with a fresh profile; the site served on 127.0.0.1.
+async function launch() {
+  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no site in ${dist}: run tools/web.sh build`);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-chromium-'));
+  const { server, url } = await start(dist);
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    // The sandbox needs user namespaces that root does not get.
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1024, height: 768 },
+  });
+  return {
+    context, url,
+    async close() {
+      await context.close();
+      server.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/// A fresh page with the game running; `errors` collects what the page reports as errors.
+async function openGame(browser) {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(browser.url);
+  await waitForGame(page);
+  return { page, errors };
+}
+
+async function waitForGame(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('morva-first-frame').length > 0 &&
+                                   window.Module && Module.morva && !Module.morva.dialog,
+                             null, { timeout: 30000 });
+}
+
+/// The window's state as the game holds it; with the board's pictures and owners on request.
+function state(page, board = false) {
+  return page.evaluate((b) => Module.morva.describe(b), board);
+}
+
+/// Waits until the game takes input again with "Your Turn" on the message line.
+async function waitForTurn(page, timeout = 60000) {
+  await page.waitForFunction(() => {
+    const s = Module.morva.describe(false);
+    return s.enabled && s.message === ' Your Turn';
+  }, null, { timeout, polling: 50 });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screenshots as pixels: a PNG reader for the 8-bit RGB and RGBA images Chromium writes.
+
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), kind = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'PNG bit depth');
+      type = data[9];
+      assert.equal(data[12], 0, 'interlaced PNG');
+    } else if (kind === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : type === 2 ? 3 : 0;
+  assert.ok(bpp, `PNG colour type ${type}`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], src = y * (stride + 1) + 1, dst = y * stride;
+    for (let x = 0; x < stride; x++) {
+      const a = x >= bpp ? out[dst + x - bpp] : 0, b = y > 0 ? out[dst - stride + x] : 0;
+      const c = x >= bpp && y > 0 ? out[dst - stride + x - bpp] : 0;
+      let v = raw[src + x];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[dst + x] = v & 0xff;
+    }
+  }
+  return {
+    width, height,
+    /// The colour 0xRRGGBB at a pixel.
+    at(x, y) {
+      const i = y * stride + x * bpp;
+      return (out[i] << 16) | (out[i + 1] << 8) | out[i + 2];
+    },
+  };
+}
+
+async function screenshot(page) { return decodePng(await page.screenshot()); }
+
+function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
+
+// ---------------------------------------------------------------------------------------------
+// The game's geometry in CSS pixels.
+
+function tileRect(s, i) {
+  return { x: RowLeft + (i % s.rowLen) * Tile, y: Math.floor(i / s.rowLen) * Tile, w: Tile, h: Tile };
+}
+function centre(r) { return { x: r.x + Math.floor(r.w / 2), y: r.y + Math.floor(r.h / 2) }; }
+function overlaps(a, b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+function panelRect(s) { return { x: s.panel[0], y: s.panel[1], w: s.panel[2], h: s.panel[3] }; }
+
+/// Drags the panel by its title bar so that its top left corner lands at (x, y).
+async function dragPanel(page, x, y) {
+  const s = await state(page);
+  const from = { x: s.panel[0] + 100, y: s.panel[1] + 8 };
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(x + 100, y + 8, { steps: 4 });
+  await page.mouse.up();
+}
+
+/// Moves the panel off the tiles around tile `i` when it covers any of them.
+async function uncover(page, i) {
+  const s = await state(page);
+  const t = tileRect(s, i);
+  const around = { x: t.x - Tile, y: t.y - Tile, w: 3 * Tile, h: 3 * Tile };
+  if (!overlaps(around, panelRect(s))) return;
+  for (const [x, y] of [[700, 600], [20, 600], [700, 20], [20, 20]]) {
+    if (!overlaps(around, { x, y, w: s.panel[2], h: s.panel[3] })) {
+      await dragPanel(page, x, y);
+      return;
+    }
+  }
+}
+
+/// Clicks the visible, enabled command label with `caption`.
+async function clickCaption(page, caption) {
+  const s = await state(page);
+  const b = s.buttons.find((x) => x.caption === caption && x.visible && x.enabled);
+  assert.ok(b, `no command "${caption}" on the panel: ${JSON.stringify(s.buttons.map((x) => x.caption))}`);
+  await page.mouse.click(b.rect[0] + Math.floor(b.rect[2] / 2), b.rect[1] + Math.floor(b.rect[3] / 2));
+}
+
+async function clickTile(page, i, button = 'left') {
+  const c = centre(tileRect(await state(page), i));
+  await page.mouse.click(c.x, c.y, { button });
+}
+
+module.exports = {
+  Tile, RowLeft, Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
+  screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
+  clickCaption, clickTile,
+};
