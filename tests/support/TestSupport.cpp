@@ -1,8 +1,7 @@
 // Shared test helpers: a started game on the in-memory host and hand-made boards.
 #include "support/TestSupport.h"
 
-#include <stdlib.h>
-
+#include <chrono>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,13 +13,20 @@ using namespace mGlobals;
 namespace testing_support {
 
 ScratchDir::ScratchDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "morva-scratch-XXXXXX").string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    const char* made = ::mkdtemp(buf.data());
-    EXPECT_NE(made, nullptr) << "no scratch directory could be made";
-    if (made)
-        Path = made;
+    // Portable mkdtemp: create_directory answers false for a name that exists already, so a
+    // directory made here is new and ours.
+    static std::uint64_t counter = 0;
+    const auto stamp = static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    for (int attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
+        const std::uint64_t salt = tk::Mix64(stamp ^ tk::Mix64(++counter));
+        const std::filesystem::path p = base / ("morva-scratch-" + std::to_string(salt % 1000000007ULL));
+        if (std::filesystem::create_directory(p, ec))
+            Path = p;
+    }
+    EXPECT_FALSE(Path.empty()) << "no scratch directory could be made";
 }
 
 ScratchDir::~ScratchDir() {

@@ -25,7 +25,14 @@ bool ReadResource(int id, const std::string& type, std::vector<std::uint8_t>& by
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-    return (std::filesystem::path(dir) / name).string();
+    // Joined as text, not through std::filesystem::path: on Windows a path made from a narrow
+    // string reads it in the ANSI code page, and the game's strings are UTF-8.
+    if (dir.empty())
+        return name;
+    const auto separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (dir.back() == '/' || dir.back() == separator)
+        return dir + name;
+    return dir + separator + name;
 }
 
 } // namespace tk

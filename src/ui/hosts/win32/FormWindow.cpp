@@ -1,0 +1,912 @@
+// The game's one window on Win32: a back buffer of the board and the panel, and the input routing.
+#include "ui/hosts/win32/FormWindow.h"
+
+#include <shellscalingapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "ui/frmMain.h"
+#include "ui/toolkit/windows/Wide.h"
+
+namespace tk::win {
+
+namespace {
+
+const wchar_t* const ClassName = L"MorvaWindow";
+
+// Beyond this many pending rectangles one bounding rectangle is drawn instead.
+constexpr std::size_t MaxDirtyRects = 64;
+// Text of a disabled label: greyed, as a disabled label looks.
+constexpr COLORREF DisabledText = RGB(0x80, 0x80, 0x80);
+
+COLORREF ToColorRef(Colour c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (Empty(r))
+        return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool Contains(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// An internal failure inside a handler (a bug, or memory running out) must not unwind into
+// Windows; it ends the program the way every other fatal error does.
+void FailInternal(const char* what) {
+    try {
+        tk::Deliver([what] { tk::Fatal(std::string("internal error: ") + what); });
+    } catch (...) {
+        // Reporting failed as well; nothing more can be done here safely.
+    }
+}
+
+// A picture as Windows bitmaps: at its own size, and once scaled to the size last asked for.
+struct NativePicture {
+    HBITMAP natural = nullptr;
+    HBITMAP scaled = nullptr;
+    int scaledW = 0, scaledH = 0;
+    ~NativePicture() {
+        if (natural)
+            DeleteObject(natural);
+        if (scaled)
+            DeleteObject(scaled);
+    }
+};
+
+HBITMAP MakeBitmap(const Picture& picture) {
+    const int w = picture.Width, h = picture.Height;
+    if (w <= 0 || h <= 0 ||
+        picture.Pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top-down, as the pixels are stored
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits)
+        std::memcpy(bits, picture.Pixels.data(), static_cast<std::size_t>(w) * h * 4);
+    return bitmap;
+}
+
+NativePicture& NativeOf(const Picture& picture) {
+    if (!picture.Native) {
+        auto native = std::make_shared<NativePicture>();
+        native->natural = MakeBitmap(picture);
+        picture.Native = native;
+    }
+    return *static_cast<NativePicture*>(picture.Native.get());
+}
+
+// The lines of a text, broken at "\r\n"; a lone CR or LF shows as a blank.
+std::vector<std::wstring> TextLines(const std::string& text) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        std::wstring line = Widen(text.substr(start, end == std::string::npos ? end : end - start));
+        std::replace(line.begin(), line.end(), L'\r', L' ');
+        std::replace(line.begin(), line.end(), L'\n', L' ');
+        lines.push_back(std::move(line));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+int ShiftState() {
+    int code = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        code |= 1;
+    if (GetKeyState(VK_CONTROL) < 0)
+        code |= 2;
+    if (GetKeyState(VK_MENU) < 0)
+        code |= 4;
+    return code;
+}
+
+int ButtonState(WPARAM wp) {
+    int code = 0;
+    if (wp & MK_LBUTTON)
+        code |= frmMain::vbLeftButton;
+    if (wp & MK_RBUTTON)
+        code |= frmMain::vbRightButton;
+    if (wp & MK_MBUTTON)
+        code |= frmMain::vbMiddleButton;
+    return code;
+}
+
+bool Clicks(int button) {
+    return button == frmMain::vbLeftButton || button == frmMain::vbRightButton;
+}
+
+int PrimaryDpi() {
+    HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT x = 0, y = 0;
+    if (monitor && SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0)
+        return static_cast<int>(x);
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+bool Dispatch(const std::function<void()>& handler) {
+    try {
+        return tk::Deliver(handler);
+    } catch (const std::exception& e) {
+        FailInternal(e.what());
+    } catch (...) {
+        FailInternal("unknown exception");
+    }
+    return false;
+}
+
+FormWindow::FormWindow() = default;
+
+FormWindow::~FormWindow() {
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    for (auto& entry : fonts_)
+        DeleteObject(entry.second);
+    if (backDc_) {
+        SelectObject(backDc_, oldBitmap_);
+        DeleteDC(backDc_);
+    }
+    if (backBitmap_)
+        DeleteObject(backBitmap_);
+    if (pictureDc_)
+        DeleteDC(pictureDc_);
+}
+
+bool FormWindow::Create(HINSTANCE instance) {
+    dpi_ = PrimaryDpi();
+    screenW_ = GetSystemMetrics(SM_CXSCREEN);
+    screenH_ = GetSystemMetrics(SM_CYSCREEN);
+    if (screenW_ <= 0 || screenH_ <= 0) {
+        screenW_ = 1024;
+        screenH_ = 768;
+    }
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // No background brush and no double clicks: every pixel comes from the back buffer, and
+    // a quick second press is a press like the first.
+    wc.lpszClassName = ClassName;
+    RegisterClassExW(&wc);
+    hwnd_ = CreateWindowExW(0, ClassName, L"Morva", WS_POPUP | WS_CLIPCHILDREN, 0, 0, screenW_,
+                            screenH_, nullptr, nullptr, instance, this);
+    if (!hwnd_)
+        return false;
+
+    HDC screen = GetDC(hwnd_);
+    backDc_ = CreateCompatibleDC(screen);
+    pictureDc_ = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = screenW_;
+    info.bmiHeader.biHeight = -screenH_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    backBitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(hwnd_, screen);
+    if (!backDc_ || !pictureDc_ || !backBitmap_)
+        return false;
+    oldBitmap_ = SelectObject(backDc_, backBitmap_);
+    SetStretchBltMode(backDc_, COLORONCOLOR);
+
+    // Everything as the records hold it now.
+    shownBack_ = frmMain::Form.BackColor();
+    shownEnabled_ = true;
+    shownPanel_ = PanelRect();
+    Dirty(RECT{0, 0, screenW_, screenH_});
+    return true;
+}
+
+void FormWindow::Show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    if (frmMain::Form.Enabled())
+        SetFocus(hwnd_);
+    Render();
+    UpdateWindow(hwnd_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry.
+
+RECT FormWindow::TwipsRect(double left, double top, double width, double height) const {
+    // Edges are rounded, so rectangles that touch in twips touch on the screen too.
+    const double k = PixelsPerTwip();
+    const auto px = [k](double twips) { return static_cast<LONG>(std::lround(twips * k)); };
+    return RECT{px(left), px(top), px(left + width), px(top + height)};
+}
+
+RECT FormWindow::TileRect(int index) const {
+    const ImageRec& r = frmMain::Board[index];
+    return TwipsRect(r.Left, r.Top, r.Width, r.Height);
+}
+
+RECT FormWindow::PanelRect() const {
+    const PictureBox& t = frmMain::Tools;
+    if (!t.Visible())
+        return RECT{0, 0, 0, 0};
+    return TwipsRect(t.Left(), t.Top(), t.Width(), t.Height());
+}
+
+RECT FormWindow::ControlRect(const Control& c) const {
+    // A child of the panel: placed from the panel's pixel origin, as a child window is.
+    const RECT panel = PanelRect();
+    RECT r = TwipsRect(c.Left(), c.Top(), c.Width(), c.Height());
+    OffsetRect(&r, panel.left, panel.top);
+    return c.Visible() ? Intersect(r, panel) : RECT{0, 0, 0, 0};
+}
+
+bool FormWindow::FitsGrid(int index) const {
+    if (index >= grid_.count)
+        return false;
+    const ImageRec& r = frmMain::Board[index];
+    return Same(r.Width, grid_.width) && Same(r.Height, grid_.height) &&
+           Same(r.Left, grid_.left + (index % grid_.rowLen) * grid_.width) &&
+           Same(r.Top, grid_.top + (index / grid_.rowLen) * grid_.height);
+}
+
+const FormWindow::Grid& FormWindow::CurrentGrid() {
+    const int count = frmMain::Board.Count();
+    if (!gridDirty_ && grid_.count == count)
+        return grid_;
+    gridDirty_ = false;
+    grid_ = Grid{};
+    grid_.count = count;
+    if (count == 0)
+        return grid_;
+    const ImageRec& first = frmMain::Board[0];
+    if (first.Width <= 0 || first.Height <= 0)
+        return grid_;
+    grid_.left = first.Left;
+    grid_.top = first.Top;
+    grid_.width = first.Width;
+    grid_.height = first.Height;
+    grid_.rowLen = count;
+    for (int i = 1; i < count; ++i)
+        if (!Same(frmMain::Board[i].Top, first.Top)) {
+            grid_.rowLen = i;
+            break;
+        }
+    grid_.rows = (count + grid_.rowLen - 1) / grid_.rowLen;
+    for (int i = 0; i < count; ++i)
+        if (!FitsGrid(i))
+            return grid_;
+    grid_.ok = true;
+    return grid_;
+}
+
+int FormWindow::TileAt(int px, int py) {
+    const float x = TwipsX(px), y = TwipsX(py);
+    const Grid& g = CurrentGrid();
+    if (g.ok) {
+        const double cf = std::floor((x - g.left) / g.width);
+        const double rf = std::floor((y - g.top) / g.height);
+        if (cf < 0 || rf < 0 || cf >= g.rowLen || rf >= g.rows)
+            return -1;
+        const int index = static_cast<int>(rf) * g.rowLen + static_cast<int>(cf);
+        if (index >= g.count)
+            return -1;
+        const ImageRec& r = frmMain::Board[index];
+        // Tiles of a regular grid do not overlap; a point on a rounding edge is left to the
+        // exact search.
+        if (x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height)
+            return r.Visible ? index : -1;
+    }
+    return frmMain::Board.HitTest(x, y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes and drawing.
+
+void FormWindow::Dirty(const RECT& r) {
+    if (!hwnd_)
+        return;
+    const RECT clipped = Intersect(r, RECT{0, 0, screenW_, screenH_});
+    if (Empty(clipped))
+        return;
+    dirty_.push_back(clipped);
+    if (!renderPosted_) {
+        // Drawn once the current event is over: a handler changes many things in a row.
+        renderPosted_ = PostMessageW(hwnd_, MsgRender, 0, 0) != 0;
+    }
+}
+
+void FormWindow::Changed(const Control& control) {
+    if (!hwnd_)
+        return;
+    if (&control == &frmMain::Form) {
+        if (control.Enabled() != shownEnabled_) {
+            // Disabled, the window takes no input and goes on painting; nothing is redrawn.
+            shownEnabled_ = control.Enabled();
+            EnableWindow(hwnd_, shownEnabled_ ? TRUE : FALSE);
+            if (shownEnabled_) {
+                if (GetForegroundWindow() == hwnd_)
+                    SetFocus(hwnd_);
+                CheckHeldKeysLater();
+            }
+        }
+        if (frmMain::Form.BackColor() != shownBack_) {
+            shownBack_ = frmMain::Form.BackColor();
+            Dirty(RECT{0, 0, screenW_, screenH_});
+        }
+        return;
+    }
+    if (&control == &frmMain::Tools) {
+        const RECT now = PanelRect();
+        Dirty(shownPanel_);
+        Dirty(now);
+        shownPanel_ = now;
+        return;
+    }
+    const RECT now = ControlRect(control);
+    auto it = shown_.find(&control);
+    if (it != shown_.end()) {
+        if (!EqualRect(&it->second, &now))
+            Dirty(it->second);
+        it->second = now;
+    } else {
+        shown_.emplace(&control, now);
+    }
+    Dirty(now);
+}
+
+void FormWindow::TileChanged(int index) {
+    const int count = frmMain::Board.Count();
+    if (!hwnd_ || index < 0 || index >= count)
+        return;
+    if (shownTiles_.size() > static_cast<std::size_t>(count)) {
+        // Images were removed: whatever they showed must go.
+        shownTiles_.resize(static_cast<std::size_t>(count));
+        Dirty(RECT{0, 0, screenW_, screenH_});
+    }
+    if (shownTiles_.size() < static_cast<std::size_t>(count))
+        shownTiles_.resize(static_cast<std::size_t>(count), RECT{0, 0, 0, 0});
+    if (!gridDirty_ && !(grid_.ok && FitsGrid(index)))
+        gridDirty_ = true;
+    const RECT now = TileRect(index);
+    RECT& before = shownTiles_[static_cast<std::size_t>(index)];
+    if (!Empty(before) && !EqualRect(&before, &now))
+        Dirty(before);
+    before = now;
+    Dirty(now);
+}
+
+void FormWindow::Refresh(const Control& control) {
+    (void)control;
+    if (!hwnd_)
+        return;
+    // The back buffer holds every change once Render has run; the screen gets what is
+    // invalid now, before the next event.
+    Render();
+    UpdateWindow(hwnd_);
+}
+
+void FormWindow::Render() {
+    renderPosted_ = false;
+    if (dirty_.empty() || !backDc_)
+        return;
+    std::vector<RECT> areas;
+    areas.swap(dirty_);
+    if (areas.size() > MaxDirtyRects) {
+        RECT all = areas.front();
+        for (const RECT& r : areas)
+            UnionRect(&all, &all, &r);
+        areas.assign(1, all);
+    }
+    for (const RECT& r : areas) {
+        DrawArea(r);
+        InvalidateRect(hwnd_, &r, FALSE);
+    }
+}
+
+void FormWindow::DrawArea(const RECT& area) {
+    SaveDC(backDc_);
+    IntersectClipRect(backDc_, area.left, area.top, area.right, area.bottom);
+    HBRUSH back = CreateSolidBrush(ToColorRef(frmMain::Form.BackColor()));
+    FillRect(backDc_, &area, back);
+    DeleteObject(back);
+    DrawTiles(area);
+    const RECT panel = Intersect(area, PanelRect());
+    if (!Empty(panel))
+        DrawPanel(panel);
+    RestoreDC(backDc_, -1);
+}
+
+void FormWindow::DrawPicture(const Picture& picture, const RECT& target, bool stretch) {
+    NativePicture& native = NativeOf(picture);
+    if (!native.natural)
+        return;
+    const int w = target.right - target.left, h = target.bottom - target.top;
+    if (w <= 0 || h <= 0)
+        return;
+    if (!stretch || (w == picture.Width && h == picture.Height)) {
+        SelectObject(pictureDc_, native.natural);
+        BitBlt(backDc_, target.left, target.top, std::min(w, picture.Width),
+               std::min(h, picture.Height), pictureDc_, 0, 0, SRCCOPY);
+        return;
+    }
+    // Scaled once to the tile's size (nearest neighbour keeps the pixel art sharp), then a
+    // plain copy for every tile that shows the picture.
+    if (!native.scaled || native.scaledW != w || native.scaledH != h) {
+        if (native.scaled)
+            DeleteObject(native.scaled);
+        native.scaled = CreateCompatibleBitmap(backDc_, w, h);
+        native.scaledW = w;
+        native.scaledH = h;
+        HDC scaleDc = CreateCompatibleDC(backDc_);
+        HGDIOBJ old = SelectObject(scaleDc, native.scaled);
+        SelectObject(pictureDc_, native.natural);
+        SetStretchBltMode(scaleDc, COLORONCOLOR);
+        StretchBlt(scaleDc, 0, 0, w, h, pictureDc_, 0, 0, picture.Width, picture.Height, SRCCOPY);
+        SelectObject(scaleDc, old);
+        DeleteDC(scaleDc);
+    }
+    SelectObject(pictureDc_, native.scaled);
+    BitBlt(backDc_, target.left, target.top, w, h, pictureDc_, 0, 0, SRCCOPY);
+}
+
+void FormWindow::DrawTile(int index, const RECT& area) {
+    const ImageRec& r = frmMain::Board[index];
+    if (!r.Visible || !r.Picture)
+        return;
+    const RECT target = TileRect(index);
+    if (Empty(Intersect(target, area)))
+        return;
+    DrawPicture(*r.Picture, target, true);
+}
+
+void FormWindow::DrawTiles(const RECT& area) {
+    const Grid& g = CurrentGrid();
+    const int count = frmMain::Board.Count();
+    if (!g.ok) {
+        for (int i = 0; i < count; ++i)
+            DrawTile(i, area);
+        return;
+    }
+    // Only the rows and columns that meet the area; the records were checked to be a grid.
+    const double x0 = TwipsX(area.left), x1 = TwipsX(area.right);
+    const double y0 = TwipsX(area.top), y1 = TwipsX(area.bottom);
+    const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
+    const int c1 =
+        std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
+    const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
+    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            const int i = row * g.rowLen + col;
+            if (i >= g.count)
+                break;
+            DrawTile(i, area);
+        }
+}
+
+HFONT FormWindow::FontOf(const Font& font) {
+    const std::uint64_t key =
+        std::hash<std::string>{}(font.Family) * 31u + static_cast<std::uint64_t>(font.Size * 100);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end())
+        return it->second;
+    LOGFONTW lf{};
+    // Sizes are in points at the monitor's dpi; an unnamed font is the window's default one.
+    const float points = font.Size > 0 ? font.Size : 8.25f;
+    lf.lfHeight = -static_cast<LONG>(std::lround(points * dpi_ / 72.0));
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    const std::wstring family = font.Family.empty() ? L"MS Sans Serif" : Widen(font.Family);
+    wcsncpy(lf.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    HFONT made = CreateFontIndirectW(&lf);
+    fonts_.emplace(key, made);
+    return made;
+}
+
+void FormWindow::DrawLabel(const Label& label, const RECT& panel, const RECT& area) {
+    const RECT box = ControlRect(label);
+    const RECT clip = Intersect(Intersect(box, panel), area);
+    if (Empty(clip))
+        return;
+    SaveDC(backDc_);
+    IntersectClipRect(backDc_, clip.left, clip.top, clip.right, clip.bottom);
+    // The full rectangle, not the one clipped by the panel: text is laid out in it.
+    RECT full = TwipsRect(label.Left(), label.Top(), label.Width(), label.Height());
+    const RECT panelAll = PanelRect();
+    OffsetRect(&full, panelAll.left, panelAll.top);
+    if (label.Opaque()) {
+        HBRUSH brush = CreateSolidBrush(ToColorRef(label.BackColor()));
+        FillRect(backDc_, &full, brush);
+        DeleteObject(brush);
+    }
+    const std::vector<std::wstring> lines = TextLines(label.Caption());
+    if (!(lines.size() == 1 && lines.front().empty())) {
+        SelectObject(backDc_, FontOf(label.TextFont()));
+        SetBkMode(backDc_, TRANSPARENT);
+        // The record's own flag decides the look: a window disabled as a whole keeps colours.
+        SetTextColor(backDc_, label.Enabled() ? ToColorRef(label.ForeColor()) : DisabledText);
+        const bool centred = label.Alignment() == Align::Center;
+        if (label.AutoSize()) {
+            // Drawn line by line, exactly as the host measured it.
+            TEXTMETRICW tm{};
+            GetTextMetricsW(backDc_, &tm);
+            const int spacing = tm.tmHeight + tm.tmExternalLeading;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                SIZE size{};
+                GetTextExtentPoint32W(backDc_, lines[i].c_str(), static_cast<int>(lines[i].size()),
+                                      &size);
+                const int width = full.right - full.left;
+                const int x = full.left + (centred ? (width - size.cx) / 2 : 0);
+                TextOutW(backDc_, x, full.top + static_cast<int>(i) * spacing, lines[i].c_str(),
+                         static_cast<int>(lines[i].size()));
+            }
+        } else {
+            // A label of fixed size wraps its words within its width and clips the rest.
+            std::wstring text;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                text += (i ? L"\r\n" : L"") + lines[i];
+            RECT r = full;
+            DrawTextW(backDc_, text.c_str(), static_cast<int>(text.size()), &r,
+                      DT_TOP | DT_WORDBREAK | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
+        }
+    }
+    RestoreDC(backDc_, -1);
+}
+
+void FormWindow::DrawPanel(const RECT& area) {
+    const RECT panel = PanelRect();
+    HBRUSH brush = CreateSolidBrush(ToColorRef(frmMain::Tools.BackColor()));
+    FillRect(backDc_, &area, brush);
+    DeleteObject(brush);
+    // In creation order, so the close label lies over the title bar's right end.
+    DrawLabel(frmMain::Bar, panel, area);
+    const Image& face = frmMain::Face;
+    if (face.Visible() && face.Picture()) {
+        const RECT box = Intersect(ControlRect(face), area);
+        if (!Empty(box)) {
+            SaveDC(backDc_);
+            IntersectClipRect(backDc_, box.left, box.top, box.right, box.bottom);
+            // The portrait at its own size in logical pixels, never stretched to the control.
+            const Picture& pic = *face.Picture();
+            RECT target = TwipsRect(face.Left(), face.Top(), pic.Width * 15.0, pic.Height * 15.0);
+            OffsetRect(&target, panel.left, panel.top);
+            DrawPicture(pic, target, true);
+            RestoreDC(backDc_, -1);
+        }
+    }
+    DrawLabel(frmMain::lSelected, panel, area);
+    for (int i = 0; i <= 3; ++i)
+        DrawLabel(frmMain::lButton[i], panel, area);
+    DrawLabel(frmMain::lMessages, panel, area);
+    DrawLabel(frmMain::lButton[4], panel, area);
+
+    // The raised frame and the rules, above every child.
+    SaveDC(backDc_);
+    IntersectClipRect(backDc_, area.left, area.top, area.right, area.bottom);
+    for (const Line& line : frmMain::Lines) {
+        HPEN pen = CreatePen(PS_SOLID, 1, ToColorRef(line.Color));
+        HGDIOBJ old = SelectObject(backDc_, pen);
+        const RECT from = TwipsRect(line.X1, line.Y1, 0, 0);
+        const RECT to = TwipsRect(line.X2, line.Y2, 0, 0);
+        const int x1 = panel.left + from.left, y1 = panel.top + from.top;
+        const int x2 = panel.left + to.left, y2 = panel.top + to.top;
+        MoveToEx(backDc_, x1, y1, nullptr);
+        LineTo(backDc_, x2, y2);
+        // LineTo leaves out the last pixel; a drawn line includes both ends.
+        SetPixelV(backDc_, x2, y2, ToColorRef(line.Color));
+        SelectObject(backDc_, old);
+        DeleteObject(pen);
+    }
+    RestoreDC(backDc_, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input.
+
+FormWindow::Hit FormWindow::HitTest(int x, int y) {
+    const RECT panel = PanelRect();
+    if (Contains(panel, x, y)) {
+        // Topmost first; a hidden or disabled label lets the mouse through to the panel.
+        const auto over = [&](const Control& c) {
+            return c.Visible() && c.Enabled() && Contains(ControlRect(c), x, y);
+        };
+        if (over(frmMain::lButton[4]))
+            return {Target::Button, 4};
+        if (over(frmMain::lMessages))
+            return {Target::Messages, -1};
+        for (int i = 3; i >= 0; --i)
+            if (over(frmMain::lButton[i]))
+                return {Target::Button, i};
+        if (over(frmMain::lSelected))
+            return {Target::Plain, -1};
+        if (frmMain::Face.Visible() && Contains(ControlRect(frmMain::Face), x, y))
+            return {Target::Face, -1};
+        if (over(frmMain::Bar))
+            return {Target::Bar, -1};
+        return {Target::Panel, -1};
+    }
+    const int tile = TileAt(x, y);
+    if (tile >= 0)
+        return {Target::Tile, tile};
+    return {Target::Form, -1};
+}
+
+void FormWindow::MouseDown(int button, WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    // What the first button went down on keeps the mouse until every button is up, as a
+    // control does: its moves and its mouse-up go there. A press with no other button held
+    // starts afresh, in case a release was lost while the window was disabled.
+    if (!holding_ || ButtonState(wp) == button) {
+        holding_ = true;
+        pressed_ = HitTest(x, y);
+        SetCapture(hwnd_);
+    }
+    if (pressed_.target == Target::Bar) {
+        const RECT bar = ControlRect(frmMain::Bar);
+        const float bx = TwipsX(x - bar.left), by = TwipsX(y - bar.top);
+        const int shift = ShiftState();
+        Dispatch([=] { frmMain::Bar_MouseDown(button, shift, bx, by); });
+    }
+}
+
+void FormWindow::MouseUp(int button, WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    const Hit hit = holding_ ? pressed_ : Hit{};
+    if (ButtonState(wp) == 0) {
+        holding_ = false;
+        pressed_ = Hit{};
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+    }
+    const int shift = ShiftState();
+    switch (hit.target) {
+    case Target::Tile: {
+        const int index = hit.index;
+        if (index < 0 || index > frmMain::Board.UBound())
+            return;
+        const ImageRec& r = frmMain::Board[index];
+        const float tx = TwipsX(x) - r.Left, ty = TwipsX(y) - r.Top;
+        const auto i = static_cast<std::int16_t>(index);
+        if (!Dispatch([=] { frmMain::Board_MouseUp(i, button, shift, tx, ty); }))
+            return;
+        // Both the left and the right button click; the mouse-up may have changed the board.
+        if (Clicks(button) && index <= frmMain::Board.UBound() && TileAt(x, y) == index)
+            Dispatch([=] { frmMain::Board_Click(i); });
+        return;
+    }
+    case Target::Bar: {
+        const RECT bar = ControlRect(frmMain::Bar);
+        const float bx = TwipsX(x - bar.left), by = TwipsX(y - bar.top);
+        Dispatch([=] { frmMain::Bar_MouseUp(button, shift, bx, by); });
+        return;
+    }
+    case Target::Button: {
+        // A click is a press and a release over the same label.
+        const Label& label = frmMain::lButton[hit.index];
+        if (Clicks(button) && label.Visible() && label.Enabled() &&
+            Contains(ControlRect(label), x, y)) {
+            const auto i = static_cast<std::int16_t>(hit.index);
+            Dispatch([=] { frmMain::lButton_Click(i); });
+        }
+        return;
+    }
+    case Target::Messages:
+        if (Clicks(button) && frmMain::lMessages.Enabled() &&
+            Contains(ControlRect(frmMain::lMessages), x, y))
+            Dispatch(frmMain::lMessages_Click);
+        return;
+    default:
+        return;
+    }
+}
+
+void FormWindow::MouseMove(WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    const int buttons = ButtonState(wp), shift = ShiftState();
+    Hit hit = holding_ ? pressed_ : HitTest(x, y);
+    switch (hit.target) {
+    case Target::Tile: {
+        if (hit.index > frmMain::Board.UBound())
+            return;
+        const ImageRec& r = frmMain::Board[hit.index];
+        const auto i = static_cast<std::int16_t>(hit.index);
+        const float tx = TwipsX(x) - r.Left, ty = TwipsX(y) - r.Top;
+        Dispatch([=] { frmMain::Board_MouseMove(i, buttons, shift, tx, ty); });
+        return;
+    }
+    case Target::Form: {
+        const float fx = TwipsX(x), fy = TwipsX(y);
+        Dispatch([=] { frmMain::Form_MouseMove(buttons, shift, fx, fy); });
+        return;
+    }
+    case Target::Panel: {
+        const RECT panel = PanelRect();
+        const float px = TwipsX(x - panel.left), py = TwipsX(y - panel.top);
+        Dispatch([=] { frmMain::Tools_MouseMove(buttons, shift, px, py); });
+        return;
+    }
+    case Target::Bar: {
+        // The bar moves with the panel: its own coordinates, wherever it is now.
+        const RECT bar = ControlRect(frmMain::Bar);
+        const float bx = TwipsX(x - bar.left), by = TwipsX(y - bar.top);
+        Dispatch([=] { frmMain::Bar_MouseMove(buttons, shift, bx, by); });
+        return;
+    }
+    case Target::Button: {
+        const Label& label = frmMain::lButton[hit.index];
+        const RECT panel = PanelRect();
+        const RECT own = TwipsRect(label.Left(), label.Top(), 0, 0);
+        const float lx = TwipsX(x - panel.left - own.left), ly = TwipsX(y - panel.top - own.top);
+        const auto i = static_cast<std::int16_t>(hit.index);
+        Dispatch([=] { frmMain::lButton_MouseMove(i, buttons, shift, lx, ly); });
+        return;
+    }
+    default:
+        // The portrait, the description and the message line have no mouse-move handler.
+        return;
+    }
+}
+
+void FormWindow::Key(bool down, WPARAM wp, LPARAM lp) {
+    const int key = static_cast<int>(wp & 0xFF);
+    const int shift = ShiftState();
+    if (down) {
+        // A held key repeats; the game must see one key down until the real release.
+        if (lp & (1L << 30))
+            return;
+        if (std::find(heldKeys_.begin(), heldKeys_.end(), key) == heldKeys_.end())
+            heldKeys_.push_back(key);
+        Dispatch([=] { frmMain::Tools_KeyDown(key, shift); });
+    } else {
+        heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), key), heldKeys_.end());
+        Dispatch([=] { frmMain::Tools_KeyUp(key, shift); });
+    }
+}
+
+void FormWindow::CheckHeldKeysLater() {
+    if (hwnd_ && !heldKeys_.empty())
+        PostMessageW(hwnd_, MsgCheckKeys, 0, 0);
+}
+
+void FormWindow::DeliverMissedKeyUps() {
+    // A key let go while a menu or a dialog had the keyboard, or while the window was
+    // disabled (the opponents' turns), never reached the panel; without this the game
+    // would think it held for good, and every right click would open the hidden menu.
+    if (!IsWindowEnabled(hwnd_))
+        return;
+    const std::vector<int> held = heldKeys_;
+    for (int key : held) {
+        if (GetAsyncKeyState(key) & 0x8000)
+            continue;
+        heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), key), heldKeys_.end());
+        const int shift = ShiftState();
+        if (!Dispatch([=] { frmMain::Tools_KeyUp(key, shift); }))
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self || self->hwnd_ != hwnd)
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    try {
+        return self->Handle(msg, wp, lp);
+    } catch (...) {
+        // Only a failure of the host itself comes here; the game's handlers are delivered.
+        FailInternal("unexpected exception in the window procedure");
+        return 0;
+    }
+}
+
+LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        // The back buffer is drawn already: a repaint costs one copy, whatever caused it.
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, backDc_, ps.rcPaint.left, ps.rcPaint.top,
+               SRCCOPY);
+        EndPaint(hwnd_, &ps);
+        ++paints_;
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case MsgRender:
+        Render();
+        return 0;
+    case MsgCheckKeys:
+        DeliverMissedKeyUps();
+        return 0;
+    case WM_SETFOCUS:
+        CheckHeldKeysLater();
+        return 0;
+    case WM_MOUSEMOVE:
+        MouseMove(wp, lp);
+        return 0;
+    case WM_LBUTTONDOWN:
+        MouseDown(frmMain::vbLeftButton, wp, lp);
+        return 0;
+    case WM_RBUTTONDOWN:
+        MouseDown(frmMain::vbRightButton, wp, lp);
+        return 0;
+    case WM_MBUTTONDOWN:
+        MouseDown(frmMain::vbMiddleButton, wp, lp);
+        return 0;
+    case WM_LBUTTONUP:
+        MouseUp(frmMain::vbLeftButton, wp, lp);
+        return 0;
+    case WM_RBUTTONUP:
+        MouseUp(frmMain::vbRightButton, wp, lp);
+        return 0;
+    case WM_MBUTTONUP:
+        MouseUp(frmMain::vbMiddleButton, wp, lp);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != hwnd_) {
+            // A menu or a dialog took the mouse: the press it interrupted is over.
+            holding_ = false;
+            pressed_ = Hit{};
+        }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        Key(msg == WM_KEYDOWN, wp, lp);
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        // Alt and F10 are keys like any other on the panel; Alt+F4 still closes the window.
+        Key(msg == WM_SYSKEYDOWN, wp, lp);
+        return DefWindowProcW(hwnd_, msg, wp, lp);
+    case WM_CLOSE:
+    case WM_ENDSESSION:
+        // Closed from outside (Alt+F4, the session ending): the game ends as with its close
+        // label, also in the middle of a pause.
+        if (msg == WM_CLOSE || wp)
+            if (!tk::Ended())
+                Dispatch([] { tk::End(0); });
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    default:
+        return DefWindowProcW(hwnd_, msg, wp, lp);
+    }
+}
+
+} // namespace tk::win

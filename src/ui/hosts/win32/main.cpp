@@ -1,0 +1,24 @@
+// The native Windows program: the game in a full-screen Win32 window.
+#include <windows.h>
+
+#include "ui/frmMain.h"
+#include "ui/hosts/win32/Win32Host.h"
+
+/// Starts the game: builds the window, runs the load event, shows the window and runs the
+/// message loop; answers the program's exit status.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    tk::Win32Host host(instance);
+    tk::SetHost(&host);
+    frmMain::CreateControls();
+    if (!host.BuildWindow()) {
+        MessageBoxW(nullptr, L"The game's window could not be created.", L"Morva",
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    // The load event runs before the window is first shown.
+    tk::win::Dispatch(frmMain::Form_Load);
+    if (tk::Ended())
+        return tk::ExitCode();
+    host.ShowWindow();
+    return host.Run();
+}
