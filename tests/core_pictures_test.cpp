@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,6 +281,24 @@ TEST_F(Pictures, AProgramDirectoryNobodyCanWriteToLoadsThroughThePrivateDirector
     }
 }
 
+TEST_F(Pictures, APrivateDirectoryRemovedMidGameIsMadeAnew) {
+    // Something outside the game (a cleaner of the temporary folder) removes the private
+    // directory between two loads; the next load makes a new one instead of ending the game.
+    host.SetAppPath("/proc/self/morva-no-such-dir");
+    Start();
+    const fs::path before = PrivateDir();
+    ASSERT_TRUE(fs::is_directory(before));
+    fs::remove(before);
+    const tk::Pic lit = mSetup::LitPic(104);
+    ASSERT_TRUE(lit);
+    EXPECT_EQ(lit->Source, 112);
+    EXPECT_TRUE(host.FatalReports.empty());
+    const fs::path after = fs::path(mSetup::TempPicturePath()).parent_path();
+    EXPECT_EQ(after, PrivateDir());
+    EXPECT_TRUE(fs::is_directory(after));
+    EXPECT_TRUE(Entries(after).empty());
+}
+
 TEST_F(Pictures, AReadOnlyProgramDirectoryStaysEmpty) {
     ScratchDir dir;
     fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec |
@@ -382,5 +401,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"HalfAJpeg", Load::TilePics, 104, false, 300, "", "JPEG"},
                       FaultCase{"Empty", Load::Tinted, 131, false, -1, "", "empty"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.Name); });
+
+// The one decoder kept for the run stays usable after it refused a broken stream: every cut of
+// a real picture fails, and the whole picture decoded right after it comes out whole.
+TEST(JpegDecoder, DecodesTheNextPictureAfterAFailedOne) {
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(tk::ReadResource(104, "CUSTOM", whole));
+    std::string firstWhy;
+    const tk::Pic first = tk::DecodeJpeg(whole, firstWhy);
+    ASSERT_TRUE(first) << firstWhy;
+    for (const std::size_t keep : {whole.size() / 2, std::size_t{300}, std::size_t{4}}) {
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(keep));
+        std::string why;
+        EXPECT_FALSE(tk::DecodeJpeg(cut, why)) << keep << " bytes";
+        EXPECT_NE(why.find("JPEG"), std::string::npos) << why;
+        why.clear();
+        const tk::Pic pic = tk::DecodeJpeg(whole, why);
+        ASSERT_TRUE(pic) << "after " << keep << " bytes: " << why;
+        EXPECT_EQ(pic->Width, 32);
+        EXPECT_EQ(pic->Height, 32);
+        EXPECT_EQ(pic->Pixels, first->Pixels);
+    }
+}
 
 } // namespace

@@ -35,8 +35,8 @@ bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why);
 /// Deletes a file.
 bool DeleteFile(const std::string& path, std::string& why);
-/// A directory only this user can write to, made once per run and removed when it ends;
-/// empty (with `why`) when none can be made.
+/// A directory only this user can write to, made on first need (anew if that one was removed
+/// meanwhile) and removed when the run ends; empty (with `why`) when none can be made.
 std::string PrivateTempDir(std::string& why);
 /// Makes SIGTERM, SIGINT and SIGHUP remove the temporary picture file and the private
 /// directory before the program dies of them, as a normal exit does.

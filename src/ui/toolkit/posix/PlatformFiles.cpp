@@ -19,9 +19,13 @@ namespace {
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 std::string privateDir;
+// Which directory it is: a name alone could by now be somebody else's directory.
+dev_t privateDev = 0;
+ino_t privateIno = 0;
 
 // What a signal that ends the program must not leave behind, kept as plain characters: a
-// signal handler may only make async-signal-safe calls (unlink, rmdir), not touch strings.
+// signal handler may only make async-signal-safe calls (unlink, lstat, rmdir), not touch
+// strings.
 char signalFile[4096];
 volatile std::sig_atomic_t signalFileSet = 0;
 char signalDir[4096];
@@ -38,19 +42,34 @@ void Remember(char (&buffer)[4096], volatile std::sig_atomic_t& set, const std::
 extern "C" void CleanUpAndDie(int sig) {
     if (signalFileSet)
         ::unlink(signalFile);
-    if (signalDirSet)
+    struct stat st;
+    if (signalDirSet && ::lstat(signalDir, &st) == 0 && st.st_dev == privateDev &&
+        st.st_ino == privateIno)
         ::rmdir(signalDir);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
-void RemovePrivateDir() {
-    if (privateDir.empty())
-        return;
+// True while `privateDir` is still the directory this run made. One removed under the running
+// program (by a cleaner of the temporary folder, or by a forked copy of the process that ended)
+// is forgotten rather than used or removed by its name.
+bool PrivateDirStillOurs() {
+    struct stat st;
+    return !privateDir.empty() && ::lstat(privateDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_dev == privateDev && st.st_ino == privateIno;
+}
+
+void ForgetPrivateDir() {
     signalDirSet = 0;
-    std::error_code ec;
-    std::filesystem::remove_all(privateDir, ec);
     privateDir.clear();
+}
+
+void RemovePrivateDir() {
+    if (PrivateDirStillOurs()) {
+        std::error_code ec;
+        std::filesystem::remove_all(privateDir, ec);
+    }
+    ForgetPrivateDir();
 }
 
 } // namespace
@@ -123,8 +142,9 @@ bool DeleteFile(const std::string& path, std::string& why) {
 }
 
 std::string PrivateTempDir(std::string& why) {
-    if (!privateDir.empty())
+    if (PrivateDirStillOurs())
         return privateDir;
+    ForgetPrivateDir();
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec)
@@ -137,7 +157,15 @@ std::string PrivateTempDir(std::string& why) {
         why = ErrnoText(errno);
         return {};
     }
+    struct stat st;
+    if (::lstat(buf.data(), &st) != 0) {
+        why = ErrnoText(errno);
+        ::rmdir(buf.data());
+        return {};
+    }
     privateDir = buf.data();
+    privateDev = st.st_dev;
+    privateIno = st.st_ino;
     Remember(signalDir, signalDirSet, privateDir);
     static const bool registered = std::atexit(RemovePrivateDir) == 0;
     (void)registered;
