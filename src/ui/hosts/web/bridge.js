@@ -141,6 +141,8 @@ mergeInto(LibraryManager.library, {
 
   js_canvas_fit__deps: ['$MorvaPage'],
   js_canvas_fit: function() {
+    // The module has started: what comes before is download and compilation.
+    if (!MorvaPage.canvas) performance.mark('morva-main');
     var c = MorvaPage.canvas = MorvaPage.page().canvas;
     var w = document.documentElement.clientWidth || window.innerWidth;
     var h = document.documentElement.clientHeight || window.innerHeight;
@@ -258,6 +260,10 @@ mergeInto(LibraryManager.library, {
         var e = q.shift();
         for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = +(e[i] || 0);
         return 1;
+      }
+      if (!MorvaPage.waited) {
+        MorvaPage.waited = true;
+        performance.mark('morva-started');
       }
       if (q.length) { wakeUp(take()); return; }
       if (timeoutMs === 0) { wakeUp(0); return; }
