@@ -1,7 +1,8 @@
 // Engine benchmarks on the in-memory host: set-up, picture loads, clicks and opponent rounds.
 //
-// Also prints the bench signature: a hash of the whole board after a fixed seeded set-up and
-// ten opponent rounds, so that any change of the game's behaviour shows as a new number.
+// Also prints the bench signature (sim::BenchSignature): a hash of the whole board after a
+// fixed seeded set-up and ten opponent rounds, so that any change of the game's behaviour
+// shows as a new number.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,10 +14,11 @@
 
 #include "BenchSupport.h"
 #include "board/mSetup.h"
+#include "sim/Signature.h"
 #include "state/mGlobals.h"
-#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
 #include "ui/hosts/memory/MemoryHost.h"
+#include "ui/toolkit/Services.h"
 
 using namespace mGlobals;
 using frmMain::Board;
@@ -102,88 +104,20 @@ int CountTroops() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Signature.
-
-struct Fnv {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    void Bytes(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 0x100000001b3ULL;
-        }
-    }
-    template <typename V> void Add(V v) { Bytes(&v, sizeof v); }
-    void Add(const std::string& s) {
-        Add(s.size());
-        Bytes(s.data(), s.size());
-    }
-};
-
-std::uint64_t BoardHash() {
-    Fnv f;
-    f.Add(RowLen);
-    f.Add(Players);
-    f.Add(Selected);
-    f.Add(Mode);
-    f.Add(CurPlayer);
-    for (std::int16_t d : DeadPlayers)
-        f.Add(d);
-    f.Add(Board.Count());
-    for (int i = 0; i <= Board.UBound(); ++i) {
-        const TileRec& t = T(i);
-        f.Add(t.ToLv);
-        f.Add(t.Hp);
-        f.Add(t.Kind);
-        f.Add(t.Ground);
-        f.Add(t.Target);
-        f.Add(t.HunterCount);
-        for (std::int16_t h : t.Hunters)
-            f.Add(h);
-        f.Add(t.Style);
-        f.Add(t.Level);
-        f.Add(t.CanMove);
-        f.Add(t.CanAttack);
-        f.Add(t.Money);
-        f.Add(t.Owner);
-        const tk::ImageRec& r = Board[i];
-        f.Add(r.Left);
-        f.Add(r.Top);
-        f.Add(r.Visible);
-        f.Add(r.Picture ? r.Picture->Source : -1);
-    }
-    f.Add(frmMain::lMessages.Caption());
-    f.Add(frmMain::lSelected.Caption());
-    for (const auto& b : frmMain::lButton) {
-        f.Add(b.Caption());
-        f.Add(b.Visible());
-        f.Add(b.Enabled());
-    }
-    return f.h;
-}
+// Signature: computed by the simulator library, which the signature test calls too.
 
 void PrintSignature() {
-    BenchHost host(1920, 1080, FiveOpponentSeed);
-    host.YesNoAnswers.assign(20, true); // a game that ends starts the next one
-    if (!host.Start()) {
+    const sim::SignatureResult r = sim::BenchSignature();
+    if (!r.Started) {
         std::printf("SIGNATURE|failed|the program ended during start-up\n");
         return;
     }
-    int rounds = 0;
-    for (; rounds < 10; ++rounds)
-        if (!host.ClickCaption("End Turn"))
-            break;
-    Fnv f;
-    f.Add(BoardHash());
-    f.Add(host.NowMicros);
-    f.Add(host.MessageLog.size());
-    for (const std::string& m : host.MessageLog)
-        f.Add(m);
-    std::printf("SIGNATURE|%016llx|seed %llu, 1920x1080, %d opponents, %d rounds, %d troops, "
+    std::printf("SIGNATURE|%016llx|seed %llu, %dx%d, %d opponents, %d rounds, %d troops, "
                 "%.1f s of pauses\n",
-                static_cast<unsigned long long>(f.h),
-                static_cast<unsigned long long>(FiveOpponentSeed), static_cast<int>(Players),
-                rounds, CountTroops(), static_cast<double>(host.NowMicros) / 1e6);
+                static_cast<unsigned long long>(r.Hash),
+                static_cast<unsigned long long>(sim::SignatureSeed), sim::SignatureWidthPx,
+                sim::SignatureHeightPx, r.Opponents, r.Rounds, r.Troops,
+                static_cast<double>(r.PauseMicros) / 1e6);
     std::fflush(stdout);
 }
 
