@@ -5,6 +5,7 @@
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
 #        tools/web.sh test           build, then the Playwright tests in headless Chromium
 #        tools/web.sh bench          build, then the browser's rows of ./bench.sh
+#        tools/web.sh screenshot     build, then docs/web-screenshot.png taken in Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,8 +62,13 @@ case "${1:-build}" in
         node_modules
         node bench/web/bench.js "$dist"
         ;;
+    screenshot)
+        build
+        node_modules
+        node tests/web/screenshot.js docs/web-screenshot.png
+        ;;
     *)
-        echo "usage: $0 build|serve [PORT]|test|bench" >&2
+        echo "usage: $0 build|serve [PORT]|test|bench|screenshot" >&2
         exit 2
         ;;
 esac
