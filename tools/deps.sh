@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test (only what is missing).
-# Usage: tools/deps.sh build|run|test|bench|package|screenshot|web
+# Usage: tools/deps.sh build|run|test|bench|package|screenshot|web|windows
 set -euo pipefail
 
 need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
@@ -8,9 +8,14 @@ need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
 # The browser build (tools/web.sh): the compiler, the browser its tests drive, the JPEG reader
 # and the fonts the page ships.
 web=(cmake ninja-build emscripten chromium libstb-dev fonts-liberation fonts-comic-neue)
+# The Windows build (tools/windows.sh): the cross compiler, Wine and an X server to test
+# morva.exe on, GoogleTest's sources, the look-alike fonts and the zip.
+windows=(cmake ninja-build g++-mingw-w64-x86-64 wine wine64 googletest xvfb xauth xdotool
+         imagemagick python3-pil fonts-liberation fonts-comic-neue zip)
 case "${1:-build}" in
-  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${web[@]}") ;;   # imagemagick: import, for tests/xvfb
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${web[@]}" "${windows[@]}") ;;   # imagemagick: import, for tests/xvfb
   web) need=("${web[@]}") ;;
+  windows) need=("${windows[@]}") ;;
   bench) need+=(libbenchmark-dev xvfb xauth) ;;
   package) need+=(dpkg-dev desktop-file-utils) ;;                # cpack -G DEB, its test
   screenshot) need+=(xvfb xdotool imagemagick python3-pil) ;;   # tools/screenshot.sh
