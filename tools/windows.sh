@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The game for Windows: one self-contained morva.exe, cross-compiled with MinGW-w64 and tested
+# under Wine on Xvfb.
+#
+# Usage: tools/windows.sh build   builds build-windows/ and packs dist/morva-<version>-win64.zip
+#        tools/windows.sh test    build, then the engine's tests and the real program's checks
+#                                 under Wine (a prefix kept in build-windows/wine-prefix)
+#        tools/windows.sh bench   build, then the Windows rows of ./bench.sh (Wine's figures)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows
+exe=$build/src/ui/hosts/win32/morva.exe
+version=$(sed -n 's/^project(Morva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip=$root/dist/morva-$version-win64.zip
+
+configure() {
+    tools/deps.sh windows
+    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DMORVA_BUILD_QT=OFF -DMORVA_WERROR=ON \
+        -DMORVA_GTEST_SOURCE=/usr/src/googletest >"$build.configure.log" 2>&1 ||
+        { cat "$build.configure.log"; exit 1; }
+    rm -f "$build.configure.log"
+}
+
+# morva.exe may import Windows' own DLLs only: everything else is linked in.
+check_imports() {
+    local dlls other
+    dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
+    other=$(echo "$dlls" | grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|ole32.dll|shcore.dll|advapi32.dll|shell32.dll|oleaut32.dll' || true)
+    if [ -n "$other" ]; then
+        echo "morva.exe needs DLLs that are not Windows' own: $other" >&2
+        exit 1
+    fi
+    echo "morva.exe imports only Windows' own DLLs: $(echo $dlls)"
+}
+
+pack() {
+    local stage=$build/zip/morva-$version-win64
+    rm -rf "$build/zip"
+    mkdir -p "$stage/licences" "$root/dist"
+    x86_64-w64-mingw32-strip -o "$stage/morva.exe" "$exe"
+    sed "s/@VERSION@/$version/" src/ui/hosts/win32/README.txt.in | sed 's/$/\r/' >"$stage/README.txt"
+    if [ -f LICENSE ]; then
+        sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+    fi
+    # The MinGW-w64 runtime (winpthreads among it) is linked into the program; its notice
+    # travels with it.
+    sed 's/$/\r/' /usr/share/doc/mingw-w64-x86-64-dev/copyright >"$stage/licences/mingw-w64.txt"
+    rm -f "$zip"
+    (cd "$build/zip" && TZ=UTC find . -exec touch -d "@0" {} + &&
+        zip -q -X -9 -r "$zip" "morva-$version-win64")
+    echo "Packed $(basename "$zip") ($(du -k "$zip" | cut -f1) kB)"
+}
+
+build() {
+    configure
+    cmake --build "$build" --target morva
+    check_imports
+    pack
+}
+
+run_tests() {
+    cmake --build "$build" --target morva_tests
+    . tests/wine/common.sh "$build"
+    trap 'stop_xvfb; wineserver -k 2>/dev/null || true' EXIT
+    start_xvfb 1024x768
+    wine_prefix
+    echo "== The engine's tests under Wine"
+    wine "$build/tests/morva_tests.exe" --gtest_brief=1
+    echo "== The real morva.exe under Wine on Xvfb"
+    /usr/bin/python3 tests/wine/exe_checks.py "$exe"
+    echo "== Random input under Wine"
+    tests/wine/random_input.sh "$exe" 3000
+}
+
+case "${1:-build}" in
+    build) build ;;
+    test)
+        build
+        run_tests
+        ;;
+    bench)
+        build
+        bench/win32/run.sh "$build"
+        ;;
+    *)
+        echo "usage: tools/windows.sh build|test|bench" >&2
+        exit 2
+        ;;
+esac
