@@ -2,6 +2,7 @@
 // board sound after every input.
 #include <gtest/gtest.h>
 
+#include "sim/Invariants.h"
 #include "sim/Simulate.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(Simulation, SeededGamesPlayToTheEndKeepingTheInvariants) {
         options.MaxEvents = 6000;
         int broken = 0;
         options.Check = [&](const sim::Event& e) {
-            const std::string why = sim::CheckInvariants();
+            const std::string why = sim::CheckState();
             if (!why.empty() && broken++ < 3)
                 ADD_FAILURE() << "after input " << e.Number << " (" << e.What << "): " << why;
         };
@@ -38,7 +39,7 @@ TEST(Simulation, YesStartsAnotherGameThatIsPlayedOnToo) {
     options.MaxEvents = 12000;
     options.PlayAgain = {true};
     int broken = 0;
-    options.Check = [&](const sim::Event&) { broken += !sim::CheckInvariants().empty(); };
+    options.Check = [&](const sim::Event&) { broken += !sim::CheckState().empty(); };
     const sim::GameResult r = sim::PlayGame(101, options);
     EXPECT_FALSE(r.Stalled);
     EXPECT_EQ(broken, 0);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "soak/Soak.h"
+#include "sim/Invariants.h"
 
 using namespace mGlobals;
 
@@ -52,7 +52,7 @@ TEST_F(SoakMends, NoInputArrivesDuringTheEliminationPauseOfTheHumansClick) {
     // The human's turn goes on: the window takes input again.
     EXPECT_TRUE(frmMain::Form.Enabled());
     EXPECT_TRUE(host.ClickTile(At(2, 2)));
-    EXPECT_EQ(soak::CheckState(), "");
+    EXPECT_EQ(sim::CheckState(), "");
 }
 
 // An armed move continues from whatever tile the popup menu selected. A tile of a fresh map,
@@ -85,7 +85,7 @@ TEST_P(MoveFromGroundZero, LeavesLandThatCanBeSelected) {
     EXPECT_EQ(Tile(source).Kind, KindLand);
     EXPECT_EQ(Tile(source).Owner, NoOwner);
     EXPECT_EQ(Tile(destination).Kind, GetParam().Castle ? KindCastle : KindLand);
-    EXPECT_EQ(soak::CheckState(), "");
+    EXPECT_EQ(sim::CheckState(), "");
     ASSERT_TRUE(host.ClickTile(source));
     EXPECT_TRUE(host.FatalReports.empty());
     EXPECT_FALSE(tk::Ended());

@@ -9,6 +9,7 @@
 #include "board/mSetup.h"
 #include "opponents/mOpponent.h"
 #include "rules/mPublicRoutines.h"
+#include "sim/Invariants.h"
 #include "soak/Soak.h"
 
 using namespace mGlobals;
@@ -86,7 +87,7 @@ TEST_P(AnyScreen, TheGridHoldsAndWholeGamesArePlayed) {
         EXPECT_GE(Players, 0);
         EXPECT_EQ(Tiles[static_cast<std::size_t>(HomeCastle)].Kind, KindCastle);
         EXPECT_EQ(Tiles[static_cast<std::size_t>(HomeCastle)].Owner, 1);
-        EXPECT_EQ(soak::CheckState(), "");
+        EXPECT_EQ(sim::CheckState(), "");
     }
     // And whole games are played on it, every input checked.
     for (std::uint64_t seed : {11u, 12u}) {

@@ -1,7 +1,7 @@
 // Whole games on the in-memory host: a scripted random human against the real opponents.
 #include "sim/Simulate.h"
 
-#include <map>
+#include <algorithm>
 
 #include "opponents/mOpponent.h"
 #include "state/mGlobals.h"
@@ -14,44 +14,6 @@ namespace sim {
 
 namespace {
 
-std::vector<int> HumanPieces() {
-    std::vector<int> out;
-    for (int i = 0; i <= LastIndex(); ++i)
-        if (Tiles[static_cast<std::size_t>(i)].Owner == 1)
-            out.push_back(i);
-    return out;
-}
-
-std::vector<int> PiecesOfAnyone() {
-    std::vector<int> out;
-    for (int i = 0; i <= LastIndex(); ++i) {
-        const std::int32_t k = Tiles[static_cast<std::size_t>(i)].Kind;
-        if (k == KindCastle || IsTroopKind(k))
-            out.push_back(i);
-    }
-    return out;
-}
-
-// A tile worth clicking: one of the human's pieces, one near the selection, or any.
-int PickTile(Script& s) {
-    const int last = LastIndex();
-    const int roll = s.Below(100);
-    if (roll < 30) {
-        const std::vector<int> own = HumanPieces();
-        if (!own.empty())
-            return own[static_cast<std::size_t>(s.Below(static_cast<int>(own.size())))];
-    }
-    if (roll < 75 && IsTileIndex(Selected)) {
-        static constexpr int Offsets[][2] = {{0, 1},  {0, -1}, {1, 0},  {-1, 0}, {0, 2},
-                                             {0, -2}, {2, 0},  {-2, 0}, {1, 1},  {0, 0}};
-        const auto& o = Offsets[s.Below(10)];
-        const int t = Selected + o[0] * RowLen + o[1];
-        if (t >= 0 && t <= last)
-            return t;
-    }
-    return s.Below(last + 1);
-}
-
 std::string PickMoney(Script& s) {
     static const char* const Texts[] = {"500", "0",     "-40000", "40000", "abc",
                                         "",    "32767", "-5",     "12.5"};
@@ -60,27 +22,52 @@ std::string PickMoney(Script& s) {
 
 } // namespace
 
-std::string CheckInvariants(bool allowOwnerless) {
-    std::string broken;
-    std::map<std::int32_t, int> castles;
-    for (int i = 0; i <= LastIndex(); ++i) {
-        const TileRec& t = Tiles[static_cast<std::size_t>(i)];
-        if (!HasTilePicture(t.Kind))
-            broken += "tile " + std::to_string(i) + " has Kind " + std::to_string(t.Kind) + "; ";
-        if (t.Kind != KindCastle)
-            continue;
-        const bool nobody = t.Owner == NoOwner || t.Owner == 0;
-        if (nobody && allowOwnerless)
-            continue;
-        if (t.Owner < 1 || t.Owner > Players + 1)
-            broken += "castle " + std::to_string(i) + " owned by " + std::to_string(t.Owner) + "; ";
-        else if (++castles[t.Owner] > 1)
-            broken += "player " + std::to_string(t.Owner) + " owns a second castle on " +
-                      std::to_string(i) + "; ";
+int PickTile(Script& s) {
+    const int last = LastIndex();
+    const int roll = s.Below(100);
+    if (roll < 25) {
+        std::vector<int> own;
+        for (int i = 0; i <= last; ++i)
+            if (Tile(i).Owner == 1)
+                own.push_back(i);
+        if (!own.empty())
+            return own[static_cast<std::size_t>(s.Below(static_cast<int>(own.size())))];
+    } else if (roll < 55) {
+        const std::int16_t reach[4] = {NearVert[0], NearVert[1], NearHorz[0], NearHorz[1]};
+        const std::int16_t r = reach[s.Below(4)];
+        if (IsTileIndex(r))
+            return r;
+    } else if (roll < 75 && IsTileIndex(Selected)) {
+        static constexpr int Offsets[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2},  {0, -2},
+                                             {2, 0}, {-2, 0}, {1, 1}, {0, 0},  {-1, -1}};
+        const auto& o = s.Pick(Offsets);
+        const int t = Selected + o[0] * RowLen + o[1];
+        if (t >= 0 && t <= last)
+            return t;
+    } else if (roll < 85) {
+        std::vector<int> others;
+        for (int i = 0; i <= last; ++i)
+            if (Tile(i).Owner != 1 && (Tile(i).Kind == KindCastle || IsTroopKind(Tile(i).Kind)))
+                others.push_back(i);
+        if (!others.empty())
+            return others[static_cast<std::size_t>(s.Below(static_cast<int>(others.size())))];
     }
-    if (!frmMain::Form.Enabled())
-        broken += "the window is disabled on the human's turn; ";
-    return broken;
+    // The last tile lies off the screen and no pointer reaches it; everything else may.
+    return s.Below(std::max(last, 1));
+}
+
+bool ClickEndTurn(tk::MemoryHost& host) {
+    if (host.ClickCaption("End Turn"))
+        return true;
+    if (!tk::Ended() && host.ClickCaption("Cancel") && host.ClickCaption("End Turn"))
+        return true;
+    for (int i = 0; i <= LastIndex() && !tk::Ended(); ++i) {
+        const std::int32_t k = Tile(i).Kind;
+        if ((k == KindCastle || IsTroopKind(k)) && host.ClickTile(i) &&
+            host.ClickCaption("End Turn"))
+            return true;
+    }
+    return false;
 }
 
 GameResult PlayGame(std::uint64_t seed, const Options& options) {
@@ -114,20 +101,10 @@ GameResult PlayGame(std::uint64_t seed, const Options& options) {
             options.Check(Event{result.Events, what});
     };
 
-    // "End Turn" is on the panel while a castle or troop is shown and no action is armed.
+    // "End Turn" as a human reaches it; when nothing reaches it, the round starts directly.
     auto endTurn = [&] {
         ++result.Turns;
-        if (host.ClickCaption("End Turn"))
-            return;
-        if (!tk::Ended() && host.ClickCaption("Cancel") && host.ClickCaption("End Turn"))
-            return;
-        for (int i : PiecesOfAnyone()) {
-            if (tk::Ended())
-                return;
-            if (host.ClickTile(i) && host.ClickCaption("End Turn"))
-                return;
-        }
-        if (tk::Ended())
+        if (ClickEndTurn(host) || tk::Ended())
             return;
         ++result.ForcedEndTurns;
         tk::Deliver(mOpponent::EndTurn);

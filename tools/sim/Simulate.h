@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace tk {
+class MemoryHost;
+}
+
 namespace sim {
 
 /// The scripted human's own generator, apart from the game's, so that its choices do not
@@ -69,11 +73,13 @@ struct GameResult {
 /// Plays from program start until the program ends or an input cap is reached.
 GameResult PlayGame(std::uint64_t seed, const Options& options = {});
 
-/// The broken invariants of the current game state, empty when all hold: every tile's Kind has
-/// a picture (101 to 124); no castle belongs to a player outside 1 to Players + 1 and no player
-/// owns two; the window takes input. Castles of nobody (NoOwner or 0), which the human's Level
-/// Up or popup Upgrade of a land tile and a troop parked on a castle can leave, are allowed
-/// unless `allowOwnerless` is false.
-std::string CheckInvariants(bool allowOwnerless = true);
+/// A tile a human would try to click: one of the human's pieces, one of the reach in the
+/// neighbour slots, one near the selection, another player's piece, or any tile but the last
+/// (it lies off the screen, where no pointer reaches).
+int PickTile(Script& s);
+
+/// Clicks "End Turn" as a human reaches it: on the panel, after "Cancel", or after selecting
+/// a piece; false when none of these reached it (or the program ended).
+bool ClickEndTurn(tk::MemoryHost& host);
 
 } // namespace sim

@@ -5,12 +5,10 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <system_error>
 #include <vector>
 
-#include "board/mSetup.h"
-#include "opponents/mOpponent.h"
+#include "sim/Invariants.h"
 #include "sim/Simulate.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
@@ -23,6 +21,7 @@ namespace soak {
 
 namespace {
 
+using sim::PickTile;
 using sim::Script;
 
 std::atomic<std::uint64_t> inputsHandled{0};
@@ -144,14 +143,7 @@ private:
     const Options& options_;
 };
 
-TileRec& T(int i) { return Tiles[static_cast<std::size_t>(i)]; }
-
 std::string Num(long long v) { return std::to_string(v); }
-
-bool IsMode(std::int32_t m) {
-    return m == ModeNone || m == ModeMove || m == ModeAttack || m == ModeUpgrade ||
-           m == ModeTrainSoldier || m == ModeTrainMage;
-}
 
 // Values that jumped from one end of a 16-bit field to the other in one input have wrapped.
 bool Wrapped(std::int16_t before, std::int16_t after) {
@@ -185,41 +177,6 @@ struct Snapshot {
         return broken;
     }
 };
-
-// The tiles a human would try: own pieces, the reach just computed, pieces of others, any.
-int PickTile(Script& s) {
-    const int last = LastIndex();
-    const int roll = s.Below(100);
-    if (roll < 25) {
-        std::vector<int> own;
-        for (int i = 0; i <= last; ++i)
-            if (T(i).Owner == 1)
-                own.push_back(i);
-        if (!own.empty())
-            return own[static_cast<std::size_t>(s.Below(static_cast<int>(own.size())))];
-    } else if (roll < 55) {
-        const std::int16_t reach[4] = {NearVert[0], NearVert[1], NearHorz[0], NearHorz[1]};
-        const std::int16_t r = reach[s.Below(4)];
-        if (IsTileIndex(r))
-            return r;
-    } else if (roll < 75 && IsTileIndex(Selected)) {
-        static constexpr int Offsets[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2},  {0, -2},
-                                             {2, 0}, {-2, 0}, {1, 1}, {0, 0},  {-1, -1}};
-        const auto& o = s.Pick(Offsets);
-        const int t = Selected + o[0] * RowLen + o[1];
-        if (t >= 0 && t <= last)
-            return t;
-    } else if (roll < 85) {
-        std::vector<int> others;
-        for (int i = 0; i <= last; ++i)
-            if (T(i).Owner != 1 && (T(i).Kind == KindCastle || IsTroopKind(T(i).Kind)))
-                others.push_back(i);
-        if (!others.empty())
-            return others[static_cast<std::size_t>(s.Below(static_cast<int>(others.size())))];
-    }
-    // The last tile lies off the screen and no pointer reaches it; everything else may.
-    return s.Below(std::max(last, 1));
-}
 
 int PickButton(Script& s) {
     const int roll = s.Below(100);
@@ -258,100 +215,6 @@ void Stats::Add(const Stats& o) {
 
 const char* CurrentInput() { return currentInput; }
 std::uint64_t InputsHandled() { return inputsHandled.load(); }
-
-std::string CheckState(bool windowMustTakeInput) {
-    std::string broken;
-    const int last = LastIndex();
-    if (static_cast<int>(Tiles.size()) != last + 1)
-        broken += "Tiles has " + Num(static_cast<long long>(Tiles.size())) + " records for " +
-                  Num(last + 1) + " images; ";
-    if (last < 1 || RowLen < 1 || UpStep != -RowLen)
-        broken +=
-            "grid RowLen " + Num(RowLen) + " UpStep " + Num(UpStep) + " last " + Num(last) + "; ";
-    if (Players < 0 || Players > 5)
-        broken += "Players is " + Num(Players) + "; ";
-    std::vector<int> castles(static_cast<std::size_t>(std::max<int>(Players, 0) + 2), 0);
-    for (int i = 0; i <= last && IsTileIndex(i); ++i) {
-        const TileRec& t = T(i);
-        // Built only for a report: the checks run after every input.
-        auto at = [i] { return "tile " + Num(i) + " "; };
-        if (!HasTilePicture(t.Kind))
-            broken += at() + "has Kind " + Num(t.Kind) + " (no picture); ";
-        if (t.Ground != 0 && !HasTilePicture(t.Ground))
-            broken += at() + "has Ground " + Num(t.Ground) + "; ";
-        if (t.Level < 0 || t.Level > 3)
-            broken += at() + "has Level " + Num(t.Level) + "; ";
-        if (t.ToLv > 4) // set to Level + 1 at most, then only counted down
-            broken += at() + "has ToLv " + Num(t.ToLv) + "; ";
-        if (t.Hp > 9) // castles start with 5 to 9 and only lose hit points
-            broken += at() + "has Hp " + Num(t.Hp) + "; ";
-        if (t.HunterCount < 0 || t.HunterCount > static_cast<int>(t.Hunters.size()))
-            broken += at() + "has HunterCount " + Num(t.HunterCount) + " of " +
-                      Num(static_cast<long long>(t.Hunters.size())) + "; ";
-        if (t.Target < 0 || t.Target > last)
-            broken += at() + "targets " + Num(t.Target) + "; ";
-        for (int h = 0; h < t.HunterCount && h < static_cast<int>(t.Hunters.size()); ++h)
-            if (!IsTileIndex(t.Hunters[static_cast<std::size_t>(h)]))
-                broken += at() + "has hunter " + Num(t.Hunters[static_cast<std::size_t>(h)]) + "; ";
-        if (t.CanMove != True && t.CanMove != False)
-            broken += at() + "CanMove " + Num(t.CanMove) + "; ";
-        if (t.CanAttack != True && t.CanAttack != False)
-            broken += at() + "CanAttack " + Num(t.CanAttack) + "; ";
-        if (t.Kind != KindCastle)
-            continue;
-        // A castle of nobody (NoOwner, or 0 after the popup's Kill) is allowed: a Level Up or
-        // Upgrade of a land tile raises it to the castle code, and a troop parked on a castle
-        // and moved on leaves the castle code behind without an owner.
-        if (t.Owner == NoOwner || t.Owner == 0)
-            continue;
-        if (t.Owner < 1 || t.Owner > Players + 1)
-            broken += at() + "is a castle of player " + Num(t.Owner) + "; ";
-        else if (++castles[static_cast<std::size_t>(t.Owner)] > 1)
-            broken += "player " + Num(t.Owner) + " owns a second castle on " + Num(i) + "; ";
-    }
-    // Each eliminated player once, in the slots that are searched, and owning nothing; every
-    // player without a castle eliminated (every input that can take one ends in CheckDeaths).
-    const int lastSlot = std::min<int>(Players, 8);
-    std::set<int> dead;
-    for (int s = 0; s <= 8; ++s) {
-        const int p = DeadPlayers[s];
-        if (p == 0)
-            continue;
-        if (s > lastSlot)
-            broken += "DeadPlayers slot " + Num(s) + " holds " + Num(p) + "; ";
-        if (p < 1 || p > Players + 1)
-            broken += "DeadPlayers holds player " + Num(p) + "; ";
-        if (!dead.insert(p).second)
-            broken += "DeadPlayers holds player " + Num(p) + " twice; ";
-    }
-    for (int p = 1; p <= Players + 1; ++p) {
-        const bool isDead = dead.count(p) != 0;
-        if (!isDead && castles[static_cast<std::size_t>(p)] == 0)
-            broken += "player " + Num(p) + " has no castle but is not eliminated; ";
-        // The human, eliminated on its own turn, plays on until "End Turn" finds the defeat,
-        // and a training it had armed may still put a troop down; an opponent never plays again.
-        if (isDead && p != 1)
-            for (int i = 0; i <= last && IsTileIndex(i); ++i)
-                if (T(i).Owner == p) {
-                    broken += "eliminated player " + Num(p) + " owns tile " + Num(i) + "; ";
-                    break;
-                }
-    }
-    if (!IsTileIndex(Selected) && Selected != NoTile)
-        broken += "Selected is " + Num(Selected) + "; ";
-    if (!IsMode(Mode))
-        broken += "Mode is " + Num(Mode) + "; ";
-    for (std::int16_t n : {NearVert[0], NearVert[1], NearHorz[0], NearHorz[1]})
-        if (n != NoTile && !IsTileIndex(n))
-            broken += "a neighbour slot holds " + Num(n) + "; ";
-    if (windowMustTakeInput && (!frmMain::Form.Enabled() || !frmMain::Form.Visible()))
-        broken += "the window takes no input on the human's turn; ";
-    const std::string temp = mSetup::TempPicturePath();
-    std::error_code ec;
-    if (!temp.empty() && fs::exists(fs::symlink_status(temp, ec)))
-        broken += "a file is left at " + temp + "; ";
-    return broken;
-}
 
 RunResult PlayRun(std::uint64_t seed, const Options& options) {
     RunResult result;
@@ -452,27 +315,12 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
                 fault("the program ended with exit status " + Num(tk::ExitCode()));
             return;
         }
-        std::string why = CheckState(humanMayAct);
+        std::string why = sim::CheckState(humanMayAct);
         why += before.Compare(host.moneyTexts != moneyTextsBefore);
         moneyTextsBefore = host.moneyTexts;
         if (!why.empty())
             fault(why);
         before.Take();
-    };
-
-    // "End Turn" as a human reaches it: on the panel, after "Cancel", or by selecting a piece.
-    auto endTurn = [&] {
-        if (host.ClickCaption("End Turn"))
-            return true;
-        if (!tk::Ended() && host.ClickCaption("Cancel") && host.ClickCaption("End Turn"))
-            return true;
-        for (int i = 0; i <= LastIndex() && !tk::Ended(); ++i) {
-            const std::int32_t k = T(i).Kind;
-            if ((k == KindCastle || IsTroopKind(k)) && host.ClickTile(i) &&
-                host.ClickCaption("End Turn"))
-                return true;
-        }
-        return false;
     };
 
     setCurrent();
@@ -493,7 +341,7 @@ RunResult PlayRun(std::uint64_t seed, const Options& options) {
         if (--turnBudget <= 0) {
             what = "End Turn";
             setCurrent();
-            arrived = endTurn();
+            arrived = sim::ClickEndTurn(host);
             turnBudget = 1 + script.Below(30);
             if (arrived)
                 ++st.EndTurns;

@@ -48,10 +48,6 @@ struct RunResult {
 /// It stops at the first broken check.
 RunResult PlayRun(std::uint64_t seed, const Options& options);
 
-/// The broken invariants of the game state as it stands between two inputs; empty when all
-/// hold. `windowMustTakeInput`: the human may act now, so the window must be enabled.
-std::string CheckState(bool windowMustTakeInput = true);
-
 /// "seed S, input N (what)" of the input being handled, for a crash report; always readable.
 const char* CurrentInput();
 /// Counts the inputs handled so far in this process (the real-time watchdog reads it).

@@ -48,7 +48,12 @@ bool MemoryHost::Start() {
     ResetEnded();
     mGlobals::ResetGlobals();
     SeedRandom(seed_);
+    // Laying the controls out moves a message line that still holds the last run's text in
+    // this process; a fresh program's message line starts empty, so none of that is logged.
+    const std::size_t logged = MessageLog.size();
     frmMain::CreateControls();
+    MessageLog.resize(logged);
+    lastMessage_ = frmMain::lMessages.Caption();
     return Deliver(frmMain::Form_Load);
 }
 
