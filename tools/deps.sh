@@ -16,7 +16,7 @@ case "${1:-build}" in
   test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${web[@]}" "${windows[@]}") ;;   # imagemagick: import, for tests/xvfb
   web) need=("${web[@]}") ;;
   windows) need=("${windows[@]}") ;;
-  bench) need+=(libbenchmark-dev xvfb xauth) ;;
+  bench) need+=(libbenchmark-dev xvfb xauth libxtst-dev libxdamage-dev) ;;   # XTest, Damage: morva_bench_x
   package) need+=(dpkg-dev desktop-file-utils) ;;                # cpack -G DEB, its test
   screenshot) need+=(xvfb xdotool imagemagick python3-pil) ;;   # tools/screenshot.sh
 esac
