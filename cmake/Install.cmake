@@ -73,8 +73,9 @@ if(MORVA_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libturbojpeg0, ${MORVA_DEB_FONTS}")
 endif()
-# Native Wayland windows; without it Qt runs through XWayland.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
+# Native windows on Wayland desktops. The program runs without it (through XWayland), so it is
+# recommended rather than depended on; apt installs recommended packages by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)
 

@@ -12,8 +12,13 @@ web=(cmake ninja-build emscripten chromium libstb-dev fonts-liberation fonts-com
 # morva.exe on, GoogleTest's sources, the look-alike fonts and the zip.
 windows=(cmake ninja-build g++-mingw-w64-x86-64 wine wine64 googletest xvfb xauth xdotool
          imagemagick python3-pil fonts-liberation fonts-comic-neue zip)
+# Native windows on Wayland desktops (the program falls back on XWayland without it).
+run=(qt6-wayland)
 case "${1:-build}" in
-  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${web[@]}" "${windows[@]}") ;;   # imagemagick: import, for tests/xvfb
+  run) need+=("${run[@]}") ;;
+  # imagemagick: import, for tests/xvfb; weston: tests/wayland runs the game under it.
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${run[@]}" weston
+               "${web[@]}" "${windows[@]}") ;;
   web) need=("${web[@]}") ;;
   windows) need=("${windows[@]}") ;;
   bench) need+=(libbenchmark-dev xvfb xauth libxtst-dev libxdamage-dev) ;;   # XTest, Damage: morva_bench_x

@@ -72,6 +72,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 libturbojpeg0 fonts-liberation fonts-comic-neue; do
   echo "$depends" | grep -Eq "(^|[ ,])$dep([ ,(]|$)" || fail "Depends does not name $dep: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+  fail "the package does not recommend qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 [ "$(dpkg-deb -f "$deb" Package)" = morva ] || fail "the package is not named morva"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package's section is not games"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')

@@ -71,5 +71,14 @@ int main(int argc, char* argv[]) {
         host.BoardView()->installEventFilter(&firstPaint);
     host.ShowWindow();
     const int status = QApplication::exec();
-    return tk::Ended() ? tk::ExitCode() : status;
+    const int code = tk::Ended() ? tk::ExitCode() : status;
+    // Qt 6.4's Wayland platform can wait forever in its own teardown: its reading thread waits
+    // for a read of the display connection that the event loop had begun when it was left.
+    // The window is closed and the game keeps nothing, so under Wayland the process ends here,
+    // through the ordinary exit handlers (which remove the private temporary directory).
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::exit(code);
+    }
+    return code;
 }

@@ -1,0 +1,166 @@
+# Shared by the shell tests that drive the real program from outside: a private X server,
+# screenshots and pixel reads with ImageMagick, and where the game's window puts things on a
+# 1024 x 768 screen. Sourced; the caller sets $work (its scratch directory) and defines fail().
+
+# The window's background and the opponents' panel colours, as RRGGBB.
+FORM_COLOUR=000651
+OPPONENT_COLOURS="300127 032503 2D0001 161616 291607"
+# The panel at start-up, x 8 to 288 and y 40 to 160; the description of the selected tile in it,
+# the labels "Train" and "End Turn", the message line and the close label's centre.
+PANEL_BOX=8,40,288,160
+DESCRIPTION=89x76+99+56
+TRAIN_LABEL=88x17+200+64
+END_TURN_LABEL=88x17+200+112
+MESSAGE_LINE=200x14+8+144
+CLOSE_AT="276 48"
+END_TURN_AT="244 120"
+PANEL_BACKGROUND_AT="238 152"
+# 30-pixel tiles from 8 pixels in: 33 to a row on a 1024-pixel-wide screen, 26 rows on 768.
+ROW_LEN=33
+ROWS=26
+
+# Starts Xvfb on a free display with one screen of $1 (WxH); sets DISPLAY and xvfb_pid.
+start_xvfb() {
+  local fd
+  exec {fd}>"$work/display"
+  Xvfb -displayfd "$fd" -screen 0 "$1x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec {fd}>&-
+  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Ends a process of ours (by its id) and collects it.
+stop_pid() {
+  [ -n "${1:-}" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+shot() { import -window root "$1"; }
+
+# The colours (RRGGBB) of shot $1 at the points X,Y given after it, one word each.
+pixels() {
+  local f=$1 fmt="" p
+  shift
+  for p; do fmt+="%[hex:u.p{$p}] "; done
+  convert "$f" -format "$fmt" info:
+}
+
+# The colour on the screen now at X Y.
+live_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 -format "%[hex:u.p{0,0}]" info:; }
+
+# How many pixels of region $2 (WxH+X+Y) of shot $1 have colour $3 (RRGGBB, not black).
+count_colour() {
+  convert "$1[$2]" -fill black +opaque "#$3" -fill white -opaque "#$3" -format "%[fx:round(mean*w*h)]" info:
+}
+
+# How many pixels of region $2 of shot $1 are near white (a menu, a dialog).
+count_light() {
+  convert "$1[$2]" -colorspace Gray -threshold 85% -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Whether region $3 is the same in shots $1 and $2.
+same_region() {
+  local ae
+  ae=$(compare -metric AE "$1[$3]" "$2[$3]" null: 2>&1 || true)
+  [ "$ae" = 0 ]
+}
+
+# The bounding box (WxH+X+Y) of what differs between shots $1 and $2, leaving out the
+# rectangles x0,y0,x1,y1 given after them; empty when nothing else differs.
+diff_box() {
+  local a=$1 b=$2 box r
+  shift 2
+  local draw=()
+  for r; do draw+=(-draw "rectangle ${r}"); done
+  box=$(convert "$a" "$b" -compose difference -composite -threshold 0 -fill black "${draw[@]}" \
+    -format "%@" info: 2>/dev/null)
+  case "$box" in 0x0*|"") echo "" ;; *) echo "$box" ;; esac
+}
+
+# Centre of tile $1, and its rectangle (x0,y0,x1,y1) and region (WxH+X+Y).
+tile_centre() { echo "$((8 + 30 * ($1 % ROW_LEN) + 15)) $((30 * ($1 / ROW_LEN) + 15))"; }
+tile_box() {
+  local x=$((8 + 30 * ($1 % ROW_LEN))) y=$((30 * ($1 / ROW_LEN)))
+  echo "$x,$y,$((x + 29)),$((y + 29))"
+}
+tile_region() { echo "30x30+$((8 + 30 * ($1 % ROW_LEN)))+$((30 * ($1 / ROW_LEN)))"; }
+
+# The window covers the 1024 x 768 screen whose left edge is at x $2 in shot $1: the window's
+# background in the margins left and right of the tiles from top to bottom (no desktop panel,
+# no frame), and a picture at the centre of each of the 33 x 26 tiles that the tool panel
+# leaves free. The pointer must be parked off the tiles' centres, or at x 1023, y 767.
+check_covers() {
+  local f=$1 ox=$2 n
+  n=$(count_colour "$f" "8x768+$ox+0" "$FORM_COLOUR")
+  [ "$n" -eq $((8 * 768)) ] || fail "the left margin is not the window's background ($n of $((8 * 768)) pixels)"
+  n=$(count_colour "$f" "26x760+$((ox + 998))+0" "$FORM_COLOUR")
+  [ "$n" -eq $((26 * 760)) ] || fail "right of the 33rd column is not the window's background ($n of $((26 * 760)) pixels)"
+  local points=() k x y
+  for ((k = 0; k < ROW_LEN * ROWS; k++)); do
+    x=$((8 + 30 * (k % ROW_LEN) + 15)); y=$((30 * (k / ROW_LEN) + 15))
+    if ((x >= 8 && x <= 288 && y >= 40 && y <= 160)); then continue; fi
+    points+=("$((x + ox)),$y")
+  done
+  local colours bare=0 c
+  colours=$(pixels "$f" "${points[@]}")
+  for c in $colours; do [ "$c" != "$FORM_COLOUR" ] || bare=$((bare + 1)); done
+  [ "$bare" -eq 0 ] || fail "$bare of the ${#points[@]} free tiles show no picture"
+}
+
+# The tool panel's frame and colours at 8,40 in shot $1 (the screen's left edge at x $2): white
+# top, left and inner rules, dark grey bottom and right edges, the dark title bar and the
+# window's colour behind the labels.
+check_panel() {
+  local f=$1 ox=$2 got want
+  got=$(pixels "$f" $((ox + 158)),40 $((ox + 8)),150 $((ox + 150)),56 $((ox + 150)),140 \
+    $((ox + 92)),120 $((ox + 200)),120 $((ox + 158)),157 $((ox + 286)),100 $((ox + 158)),48 \
+    $((ox + 238)),152)
+  want="FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF 404040 404040 000040 $FORM_COLOUR"
+  [ "$(echo $got)" = "$want" ] || fail "the panel's frame and colours: $got (expected $want)"
+}
+
+# Waits up to $1 seconds until the game's window shows its panel at 8,40 (screen at x $2);
+# fails at once when the game (process $3) has ended meanwhile.
+wait_for_panel() {
+  local ox=${2:-0} pid=${3:-} i
+  for ((i = 0; i < $1 * 5; i++)); do
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || fail "the game ended at start-up"
+    if [ "$(live_pixel $((ox + 158)) 48)" = 000040 ] &&
+      [ "$(live_pixel $((ox + 238)) 152)" = "$FORM_COLOUR" ]; then
+      sleep 0.5 # the first frames settle
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# Finds the human's castle: shot $1 is the start (the castle marked), shot $2 the screen after
+# a click on tile $3 (that tile marked, the castle no longer). Prints the castle's index, or
+# nothing when it lies under the tool panel (or is the tile clicked).
+find_castle() {
+  local box w h x y
+  box=$(diff_box "$1" "$2" "$PANEL_BOX" "$(tile_box "$3")")
+  [ -n "$box" ] || return 0
+  IFS='x+' read -r w h x y <<<"$box"
+  # The last row is cut by the screen's bottom edge.
+  local full=$((768 - y < 30 ? 768 - y : 30))
+  if [ "$w" -eq 30 ] && [ "$h" -eq "$full" ] && [ $(((x - 8) % 30)) -eq 0 ] && [ $((y % 30)) -eq 0 ]; then
+    echo $((y / 30 * ROW_LEN + (x - 8) / 30))
+  fi
+}
+
+# Waits up to $2 seconds for process $1 (a child of ours) to end; sets exit_status.
+wait_exit() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && return 1
+  exit_status=0
+  wait "$1" || exit_status=$?
+}
