@@ -163,13 +163,7 @@ TEST_F(SecondBuild, ChangesNoImageNorRecordAndReloadsEveryPicture) {
     ASSERT_EQ(LastIndex(), 858);
     ASSERT_EQ(Tiles.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-        const TileRec &a = before[i], &b = Tiles[i];
-        ASSERT_TRUE(a.ToLv == b.ToLv && a.Hp == b.Hp && a.Kind == b.Kind && a.Ground == b.Ground &&
-                    a.Target == b.Target && a.Hunters == b.Hunters &&
-                    a.HunterCount == b.HunterCount && a.Style == b.Style && a.Level == b.Level &&
-                    a.CanMove == b.CanMove && a.CanAttack == b.CanAttack && a.Money == b.Money &&
-                    a.Owner == b.Owner)
-            << "record " << i << " changed";
+        ASSERT_TRUE(before[i] == Tiles[i]) << "record " << i << " changed";
     }
     EXPECT_EQ(Tile(5).CanMove, False);
     EXPECT_EQ(Tile(6).CanAttack, False);

@@ -1,4 +1,5 @@
 // Tile pictures: the lookups, the placing of pieces and the temporary-file route of every load.
+#include "support/SwappedResource.h"
 #include "support/TestSupport.h"
 
 #include <unistd.h>
@@ -313,24 +314,6 @@ TEST_F(Pictures, AReadOnlyProgramDirectoryStaysEmpty) {
     EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir());
 }
 
-// A copy of the embedded table with resource `id` removed or its bytes replaced.
-struct BrokenTable {
-    std::vector<tk::Resource> Table;
-    std::vector<std::uint8_t> Bytes;
-    BrokenTable(int id, bool remove, std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {
-        for (const tk::Resource& r : tk::EmbeddedResources()) {
-            if (r.Id != id) {
-                Table.push_back(r);
-            } else if (!remove) {
-                tk::Resource bad = r;
-                bad.Data = Bytes.data();
-                bad.Size = Bytes.size();
-                Table.push_back(bad);
-            }
-        }
-    }
-};
-
 enum class Load { TilePics, Lit, Tinted };
 
 struct FaultCase {
@@ -359,8 +342,7 @@ TEST_P(BadResource, EndsTheProgramWithOneReportAndLeavesNoFile) {
             bytes.assign(c.Text, c.Text + std::char_traits<char>::length(c.Text));
         }
     }
-    BrokenTable broken(c.Id, c.Remove, bytes);
-    tk::SetResourceTable(&broken.Table);
+    const testing_support::SwappedResource broken(c.Id, c.Remove, bytes);
     bool afterwards = false;
     const bool went_on = tk::Deliver([&] {
         switch (c.Via) {

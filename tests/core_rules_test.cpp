@@ -17,13 +17,6 @@ namespace {
 constexpr int Row = 33;
 constexpr int N = 858;
 
-bool SameRecord(const TileRec& a, const TileRec& b) {
-    return a.ToLv == b.ToLv && a.Hp == b.Hp && a.Kind == b.Kind && a.Ground == b.Ground &&
-           a.Target == b.Target && a.Hunters == b.Hunters && a.HunterCount == b.HunterCount &&
-           a.Style == b.Style && a.Level == b.Level && a.CanMove == b.CanMove &&
-           a.CanAttack == b.CanAttack && a.Money == b.Money && a.Owner == b.Owner;
-}
-
 class Rules : public testing_support::GameTest {
 protected:
     void SetUp() override {
@@ -47,8 +40,7 @@ protected:
         for (int i = 0; i <= LastIndex(); ++i) {
             if (std::find(except.begin(), except.end(), i) != except.end())
                 continue;
-            ASSERT_TRUE(SameRecord(s.Records[static_cast<std::size_t>(i)], Tile(i)))
-                << "record " << i;
+            ASSERT_TRUE(s.Records[static_cast<std::size_t>(i)] == Tile(i)) << "record " << i;
             ASSERT_EQ(s.Pictures[static_cast<std::size_t>(i)], Board[i].Picture) << "picture " << i;
         }
     }
@@ -410,7 +402,7 @@ TEST_F(Rules, LightingShowsOnlyTheHumansTroopsLighterAndUnlightingRestoresThem) 
         if (p.Owner == 1)
             lit.push_back(p.Tile);
     for (int i = 0; i <= LastIndex(); ++i) {
-        ASSERT_TRUE(SameRecord(before.Records[static_cast<std::size_t>(i)], Tile(i))) << i;
+        ASSERT_TRUE(before.Records[static_cast<std::size_t>(i)] == Tile(i)) << i;
         if (std::find(lit.begin(), lit.end(), i) == lit.end()) {
             ASSERT_EQ(Board[i].Picture, before.Pictures[static_cast<std::size_t>(i)]) << i;
         }

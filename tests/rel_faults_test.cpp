@@ -2,6 +2,7 @@
 // or broken when a click needs it, a full disk, directories nobody can write to, things planted
 // at the temporary file's name. Each ends with one report, a non-zero exit and nothing left
 // behind, or, where the private directory serves, the game plays on and touches nothing.
+#include "support/SwappedResource.h"
 #include "support/TestSupport.h"
 
 #include <cerrno>
@@ -29,34 +30,13 @@ namespace {
 
 using testing_support::Entries;
 using testing_support::ScratchDir;
+using testing_support::SwappedResource;
 
 // The private directory the loads fall back on, made now so that forked children share it.
 fs::path PrivateDir() {
     std::string why;
     return tk::PrivateTempDir(why);
 }
-
-// The embedded table with one picture gone or replaced by other bytes, in force while alive.
-struct SwappedTable {
-    std::vector<tk::Resource> Table;
-    std::vector<std::uint8_t> Bytes;
-    SwappedTable(int id, bool remove, std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {
-        for (const tk::Resource& r : tk::EmbeddedResources()) {
-            if (r.Id != id) {
-                Table.push_back(r);
-            } else if (!remove) {
-                tk::Resource bad = r;
-                bad.Data = Bytes.data();
-                bad.Size = Bytes.size();
-                Table.push_back(bad);
-            }
-        }
-        tk::SetResourceTable(&Table);
-    }
-    ~SwappedTable() { tk::SetResourceTable(nullptr); }
-    SwappedTable(const SwappedTable&) = delete;
-    SwappedTable& operator=(const SwappedTable&) = delete;
-};
 
 enum class Route { StartUp, SelectCastle, ArmTraining, NewGame };
 
@@ -79,7 +59,7 @@ TEST_P(BrokenPictureOnTheWay, EndsTheProgramOnceAndLeavesNothing) {
     const fs::path privateDir = PrivateDir();
     bool arrived = true;
     if (c.Via == Route::StartUp) {
-        SwappedTable swap(c.Id, c.Remove, bytes);
+        const SwappedResource swap(c.Id, c.Remove, bytes);
         arrived = host.Start();
     } else {
         Start();
@@ -89,7 +69,7 @@ TEST_P(BrokenPictureOnTheWay, EndsTheProgramOnceAndLeavesNothing) {
         Players = 1;
         SelectTile(At(5, 5));
         host.YesNoAnswers = {true};
-        SwappedTable swap(c.Id, c.Remove, bytes);
+        const SwappedResource swap(c.Id, c.Remove, bytes);
         switch (c.Via) {
         case Route::SelectCastle: // the castle is marked with its green-tinted picture
             arrived = host.ClickTile(At(5, 5));

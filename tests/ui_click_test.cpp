@@ -1,6 +1,6 @@
 // Board clicks: the armed action carried out (or ignored outside its reach), the messages,
 // the counters and the check for victory after every click.
-#include "ui_fixture.h"
+#include "support/UiTest.h"
 
 #include <functional>
 #include <vector>

@@ -1,5 +1,5 @@
 // The command labels: what each caption does at once and which action it arms.
-#include "ui_fixture.h"
+#include "support/UiTest.h"
 
 #include "ui/toolkit/Toolkit.h"
 
@@ -82,22 +82,13 @@ TEST_F(Commands, LevelUpListsFiveLinesAndLightsOwnTroops) {
     EXPECT_EQ(Mode, ModeNone);
     EXPECT_EQ(PicOf(mine), 108);
     EXPECT_EQ(Message(), "");
-    EXPECT_EQ(Cap(0), "Train");
-    EXPECT_TRUE(Usable(0));
-    EXPECT_FALSE(Shown(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_EQ(Cap(3), "End Turn");
-    EXPECT_TRUE(Usable(3));
+    ExpectCastleLabels();
 }
 
 TEST_F(Commands, CancelRightAfterTrainRestoresTheCastlesLabels) {
     ASSERT_TRUE(host.ClickCaption("Train"));
     ASSERT_TRUE(host.ClickCaption("Cancel"));
-    EXPECT_EQ(Cap(0), "Train");
-    EXPECT_TRUE(Usable(0));
-    EXPECT_FALSE(Shown(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_EQ(Cap(3), "End Turn");
+    ExpectCastleLabels();
     EXPECT_EQ(Mode, ModeNone);
     EXPECT_EQ(PicOf(Home), 127);
 }

@@ -1,6 +1,6 @@
 // The selection panel: what each kind of tile shows, the command labels it offers, and the
 // message line.
-#include "ui_fixture.h"
+#include "support/UiTest.h"
 
 #include "board/mSetup.h"
 #include "rules/mPublicRoutines.h"
@@ -22,12 +22,7 @@ TEST_F(Panel, OwnCastleShowsFourLinesTrainAndEndTurn) {
     EXPECT_EQ(lSelected.Caption(), "Castle  (340)\r\nPlayer 1\r\nMoney: 200\r\nHp: 5");
     EXPECT_EQ(FaceOf(), 120);
     EXPECT_EQ(PicOf(Home), 127); // green-tinted castle marks the selection
-    EXPECT_EQ(Cap(0), "Train");
-    EXPECT_TRUE(Usable(0));
-    EXPECT_FALSE(Shown(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_EQ(Cap(3), "End Turn");
-    EXPECT_TRUE(Usable(3));
+    ExpectCastleLabels();
 }
 
 TEST_F(Panel, EnemyCastleShowsTwoLinesAndOnlyEndTurn) {

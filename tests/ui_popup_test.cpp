@@ -1,5 +1,5 @@
 // The hidden popup menu: when it opens, and its three commands on the tile under the pointer.
-#include "ui_fixture.h"
+#include "support/UiTest.h"
 
 #include "ui/toolkit/Toolkit.h"
 

@@ -13,7 +13,9 @@ using Bool16 = std::int16_t;
 inline constexpr Bool16 True = -1;
 inline constexpr Bool16 False = 0;
 
-/// One record per board image; the fields keep the order and widths of the game's design.
+/// One record per board image. The fields come in the order and widths of the game's design,
+/// except that the hunters are a growing list (a vector), so a record is not one fixed block of
+/// bytes; two records are equal when every field is.
 struct TileRec {
     std::int16_t ToLv = 0;             ///< wins still needed for the next level
     std::int16_t Hp = 0;               ///< hit points of a castle
@@ -28,6 +30,8 @@ struct TileRec {
     Bool16 CanAttack = 0;
     std::int16_t Money = 0; ///< a castle's money
     std::int32_t Owner = 0; ///< player number of the piece on the tile
+
+    bool operator==(const TileRec&) const = default;
 };
 
 // Tile codes.

@@ -38,6 +38,16 @@ protected:
     static bool Usable(int i) {
         return frmMain::lButton[i].Visible() && frmMain::lButton[i].Enabled();
     }
+    /// The labels of the human's castle with nothing armed: "Train" and "End Turn", both
+    /// usable, and the two between them hidden.
+    static void ExpectCastleLabels() {
+        EXPECT_EQ(Cap(0), "Train");
+        EXPECT_TRUE(Usable(0));
+        EXPECT_FALSE(Shown(1));
+        EXPECT_FALSE(Shown(2));
+        EXPECT_EQ(Cap(3), "End Turn");
+        EXPECT_TRUE(Usable(3));
+    }
     /// Selects tile `i` by a plain left click in ModeNone.
     void Pick(int i) { ASSERT_TRUE(host.ClickTile(i)); }
     /// True when the message line showed `text` at some point since `from`.
