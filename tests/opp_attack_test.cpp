@@ -9,15 +9,8 @@ using namespace mGlobals;
 
 namespace {
 
-class Attack : public testing_support::GameTest {
+class Attack : public testing_support::OpponentTest {
 protected:
-    void SetUp() override {
-        Start();
-        BlankLand();
-        Players = 2;
-        CurPlayer = 2;
-    }
-
     /// Runs the attack phase of opponent 2; answers the paused time in ms.
     std::int64_t Attacks() { return PausedMs(mOpponent::AttackEnemies); }
 

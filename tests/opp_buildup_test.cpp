@@ -8,15 +8,8 @@ using namespace mGlobals;
 
 namespace {
 
-class BuildUp : public testing_support::GameTest {
+class BuildUp : public testing_support::OpponentTest {
 protected:
-    void SetUp() override {
-        Start();
-        BlankLand();
-        Players = 2;
-        CurPlayer = 2;
-    }
-
     /// Runs the build-up step of opponent 2; answers the paused time in ms.
     std::int64_t Reinforce() { return PausedMs(mOpponent::Reinforce); }
 

@@ -10,13 +10,10 @@ using namespace mGlobals;
 
 namespace {
 
-class March : public testing_support::GameTest {
+class March : public testing_support::OpponentTest {
 protected:
     void SetUp() override {
-        Start();
-        BlankLand();
-        Players = 2;
-        CurPlayer = 2;
+        OpponentTest::SetUp();
         for (auto& d : DeadPlayers)
             d = 0;
     }

@@ -60,4 +60,16 @@ protected:
     tk::MemoryHost host;
 };
 
+/// The fixture of the opponents' phase tests: a started game turned into plain land, with two
+/// opponents and opponent 2 playing.
+class OpponentTest : public GameTest {
+protected:
+    void SetUp() override {
+        Start();
+        BlankLand();
+        mGlobals::Players = 2;
+        mGlobals::CurPlayer = 2;
+    }
+};
+
 } // namespace testing_support
