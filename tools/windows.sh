@@ -81,7 +81,8 @@ case "${1:-build}" in
         run_tests
         ;;
     bench)
-        build
+        # The rows alone on stdout, for ./bench.sh; the build's output goes to stderr.
+        build >&2
         bench/win32/run.sh "$build"
         ;;
     *)

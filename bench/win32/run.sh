@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The Windows program's rows of ./bench.sh, measured under Wine on Xvfb: Wine's figures, not
+# those of a real Windows. Prints ROW|id|what|measured|target|PASS/MISS lines on stdout.
+#
+# Usage: bench/win32/run.sh [BUILD_DIR]   (tools/windows.sh bench configures it first)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(cd "${1:-build-windows}" && pwd)
+cmake --build "$build" --target morva morva_bench_bare_window morva_bench_wait >&2
+game=$build/src/ui/hosts/win32/morva.exe
+bare=$build/bench/win32/morva_bench_bare_window.exe
+screen=1920x1080
+
+. tests/wine/common.sh "$build"
+trap 'stop_xvfb; wineserver -k 2>/dev/null || true' EXIT
+start_xvfb "$screen"
+wine_prefix >&2
+# One wine server for every run, so that no start-up pays for starting it.
+wineserver -p
+export BENCH_SCREEN=$screen
+bench/win32/launch.py startup "$game" "$bare"
+bench/win32/launch.py idle "$game"
+bench/win32/launch.py memory "$game" "$bare"
+wine "$build/bench/win32/morva_bench_wait.exe"
