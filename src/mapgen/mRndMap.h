@@ -10,7 +10,8 @@ inline constexpr int MaxIslands = 100;
 
 /// Lays a complete new map over the board, enables the window and selects the human's castle.
 void MakeMap();
-/// Resets Money, Owner, Kind and Ground of every tile (nothing else).
+/// Re-seeds the generator and resets Money, Owner, Kind and Ground of every tile (no other
+/// field).
 void ClearMap();
 /// Grows the island by one random walk that paints a cross of land at each visited tile.
 void MakeLand();
@@ -18,7 +19,9 @@ void MakeLand();
 void FillWater();
 /// Gives water tiles with land on two sides at a right angle their diagonal coast code.
 void MakeCoasts();
-/// Places one castle for the human and one for each of `opponents` computer opponents.
+/// Places one castle for the human and one for each of `opponents` computer opponents (nine at
+/// most) on land apart from each other; when 10,000 draws find no room for the rest, Players
+/// becomes the castles placed less one (-1 with none). Answers 0.
 std::int16_t PlaceCastles(std::int16_t opponents);
 /// Draws every tile's picture.
 void ShowMap();

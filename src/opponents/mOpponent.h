@@ -10,7 +10,7 @@ namespace mOpponent {
 void EndTurn();
 /// Asks whether to play again; returns only when a new game was set up.
 void GameOver(std::int16_t Won);
-/// -1 while a castle of another player than the human remains.
+/// -1 while a castle that is not the human's remains (one of nobody counts too).
 std::int16_t EnemyCastlesLeft();
 /// -1 while the human owns a castle.
 std::int16_t HumanHasCastle();
@@ -38,21 +38,27 @@ void Reinforce();
 std::int16_t CountPieces();
 /// Sum of the levels of CurPlayer's tiles.
 std::int16_t SumLevels();
-/// Upgrades CurPlayer's first troop below level 3; false when there is none.
+/// Puts CurPlayer's first troop below level 3 up for a raise, paid by its castle; -1 when
+/// there was one (even if the castle could not pay), 0 when there is none.
 std::int16_t UpgradeTroop();
-/// Trains at CurPlayer's castle when its style allows.
+/// Trains at each castle of CurPlayer that holds more than 25, while its pieces stay under the
+/// limit of the castle's style.
 void TrainTroops();
-/// Trains one new troop next to castle `c`.
+/// Tries to train one new troop (soldier or mage, drawn) on free land beside castle `c`, in the
+/// slots the caller filled; the money comes back when 50 draws find no free land.
 void TrainAt(std::int16_t c);
 
 // Targets and marching.
-/// Gives each of CurPlayer's troops without a target a random enemy tile.
+/// Gives each of CurPlayer's troops without a target a random tile held by another player and
+/// adds the troop to that tile's hunters; none when no such tile exists.
 void ChooseTargets();
-/// Moves CurPlayer's troops one tile each towards their targets.
+/// When the style of CurPlayer's castle lets them march, moves each of its troops that can move
+/// and is not yet beside its target one tile toward it.
 void MarchTroops();
-/// The direction (1 up, 2 down, 3 right, 4 left, 0 none) of the step from `a` toward `t`.
+/// The direction (1 up, 2 down, 3 right, 4 left, 0 none) of the step from `a` toward `t` onto
+/// free land in the slots, which the caller filled for `a`.
 std::int16_t StepToward(std::int16_t a, std::int16_t t);
-/// -1 when no tile next to the castle in the slots is land.
+/// -1 when no tile next to the castle in the slots is plain land.
 std::int16_t CastleBoxedIn();
 /// -1 when `i` is a tile of plain land.
 std::int16_t IsFreeLand(std::int16_t i);

@@ -28,7 +28,7 @@ struct TileRec {
     std::int16_t Level = 0; ///< a troop's level, 1 to 3
     Bool16 CanMove = 0;
     Bool16 CanAttack = 0;
-    std::int16_t Money = 0; ///< a castle's money
+    std::int16_t Money = 0; ///< a castle's money (any tile's, set through the popup menu)
     std::int32_t Owner = 0; ///< player number of the piece on the tile
 
     bool operator==(const TileRec&) const = default;

@@ -54,7 +54,8 @@ void Form_MouseMove(int Button, int Shift, float X, float Y);
 void Board_Click(std::int16_t Index);
 /// Mouse move over a board tile.
 void Board_MouseMove(std::int16_t Index, int Button, int Shift, float X, float Y);
-/// Mouse button released over a board tile; X and Y in twips within the tile.
+/// Mouse button released over a board tile; X and Y in twips within the tile. A right button
+/// released while a key is held opens the hidden popup menu on that tile.
 void Board_MouseUp(std::int16_t Index, int Button, int Shift, float X, float Y);
 /// Click on a member of lButton.
 void lButton_Click(std::int16_t Index);
@@ -82,17 +83,20 @@ void MnuChaMny_Click();
 void MnuUpg_Click();
 
 // The six public methods.
-/// Shows what tile `Index` holds (as code `tType`) in the panel and marks it on the board.
+/// Shows what tile `Index` holds (as code `tType`) in the panel, offers its commands and marks
+/// it on the board.
 void ShowSeleted(const std::int32_t& tType, const std::int16_t& Index);
 /// Shows and enables command label `Index` with the caption `sCaption`.
 void PutCaption(std::int16_t Index, const std::string& sCaption);
 /// Writes " " + `sString` on the message line and repaints it at once.
 void ShowErr(const std::string& sString);
-/// Lights (exactly -1) or un-lights the reach left in NearVert and NearHorz.
+/// Lights (exactly -1) or un-lights the reach left in NearVert and NearHorz; answers 0.
 std::int16_t HighlightTiles(std::int16_t OnOff);
-/// -1 when reach entry `Index` touches the selected tile; 0 for NoTile.
+/// -1 when reach entry `Index` lies within the reach of the piece on Selected (IsAdjacent);
+/// 0 for NoTile.
 std::int16_t CheckTilesAround(const std::int16_t& Index);
-/// Classifies a click for the current Mode.
+/// Classifies a click for the current Mode: -1 in ModeNone; in ModeMove 0 when `a` is 1 and
+/// `b` is NoOwner; in ModeAttack 2 when `a` is 1 and `b` is 2 to 4; 1 otherwise.
 std::int32_t ExamineWhere(const std::int32_t& a, const std::int32_t& b);
 
 /// Shows the board's pictures and the panel anew after the window has been disabled (the
