@@ -40,6 +40,19 @@ stop_pid() {
 
 shot() { import -window root "$1"; }
 
+# Screenshot $1 once the screen has stopped changing: two shots 0.2 s apart are the same (at
+# most 5 s). A loaded machine may take a while to paint what an input changed.
+settle_shot() {
+  local i
+  shot "$1"
+  for ((i = 0; i < 25; i++)); do
+    sleep 0.2
+    shot "$work/settle.png"
+    same_region "$1" "$work/settle.png" && return 0
+    mv "$work/settle.png" "$1"
+  done
+}
+
 # The colours (RRGGBB) of shot $1 at the points X,Y given after it, one word each.
 pixels() {
   local f=$1 fmt="" p
@@ -61,10 +74,10 @@ count_light() {
   convert "$1[$2]" -colorspace Gray -threshold 85% -format "%[fx:round(mean*w*h)]" info:
 }
 
-# Whether region $3 is the same in shots $1 and $2.
+# Whether region $3 (the whole screen when left out) is the same in shots $1 and $2.
 same_region() {
   local ae
-  ae=$(compare -metric AE "$1[$3]" "$2[$3]" null: 2>&1 || true)
+  ae=$(compare -metric AE "$1${3:+[$3]}" "$2${3:+[$3]}" null: 2>&1 || true)
   [ "$ae" = 0 ]
 }
 

@@ -115,7 +115,7 @@ castle=""
 for attempt in 1 2 3; do
   start_game
   xdotool mousemove 1023 767 sleep 0.5
-  shot "$work/s0.png"
+  settle_shot "$work/s0.png"
   check_covers "$work/s0.png" 0
   check_panel "$work/s0.png" 0
 
@@ -123,7 +123,7 @@ for attempt in 1 2 3; do
   # marked at start-up is not any more, which shows where it is.
   tile=412
   click_at $(tile_centre $tile)
-  shot "$work/s1.png"
+  settle_shot "$work/s1.png"
   castle=$(find_castle "$work/s0.png" "$work/s1.png" $tile)
   [ -n "$castle" ] && break
   # The map is random: in about one game of 25 the castle lies under the panel.
@@ -142,7 +142,7 @@ same_region "$work/s0.png" "$work/s1.png" "$DESCRIPTION" && fail "the panel did 
 # A click on the castle selects it again: the panel, the castle and the other tile look as at
 # start-up.
 click_at $(tile_centre "$castle")
-shot "$work/s2.png"
+settle_shot "$work/s2.png"
 same_region "$work/s0.png" "$work/s2.png" "$DESCRIPTION" || fail "the panel does not describe the castle again"
 same_region "$work/s0.png" "$work/s2.png" "$(tile_region "$castle")" || fail "the castle is not marked again"
 same_region "$work/s0.png" "$work/s2.png" "$(tile_region $tile)" || fail "the first tile kept its mark"
@@ -151,13 +151,13 @@ same_region "$work/s0.png" "$work/s2.png" "$(tile_region $tile)" || fail "the fi
 xdotool mousemove $PANEL_BACKGROUND_AT sleep 0.1 click 1 sleep 0.2
 read -r cx cy < <(tile_centre "$castle")
 xdotool keydown b sleep 0.2 mousemove "$cx" "$cy" sleep 0.1 click 3 sleep 1
-shot "$work/s3.png"
+settle_shot "$work/s3.png"
 xdotool key Escape sleep 0.2 keyup b mousemove 1023 767 sleep 0.7
 box=$(diff_box "$work/s2.png" "$work/s3.png")
 [ -n "$box" ] || fail "nothing opened at the right-button release"
 light2=$(count_light "$work/s2.png" "$box"); light3=$(count_light "$work/s3.png" "$box")
 [ $((light3 - light2)) -ge 4000 ] || fail "no menu opened at the castle ($box: $light2 to $light3 light pixels)"
-shot "$work/s4.png"
+settle_shot "$work/s4.png"
 [ "$(count_light "$work/s4.png" "$box")" -le $((light2 + 50)) ] || fail "the menu did not close"
 echo "weston_session: the hidden menu opened at the castle ($box)"
 
@@ -183,7 +183,7 @@ round=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a 
 echo "weston_session: the opponents' round took ${round}s, panel colours:$seen"
 # The pointer moved while the window was disabled; a move now clears the labels' hover band.
 xdotool mousemove 600 600 sleep 0.2 mousemove 1023 767 sleep 0.7
-shot "$work/s5.png"
+settle_shot "$work/s5.png"
 same_region "$work/s0.png" "$work/s5.png" "$END_TURN_LABEL" || fail "\"End Turn\" is not back"
 same_region "$work/s0.png" "$work/s5.png" "$TRAIN_LABEL" || fail "\"Train\" is not back"
 same_region "$work/s0.png" "$work/s5.png" "$DESCRIPTION" && fail "the castle's money did not change with the round"
@@ -203,7 +203,7 @@ lower_second=1024x736+1024+32
 wait_for_desktop "$lower_second"
 shot "$work/b0.png"
 start_game
-shot "$work/b1.png"
+settle_shot "$work/b1.png"
 check_covers "$work/b1.png" 0
 check_panel "$work/b1.png" 0
 [ "$(count_colour "$work/b1.png" 1024x768+1024+0 "$FORM_COLOUR")" -eq 0 ] ||

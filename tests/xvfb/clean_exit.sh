@@ -75,10 +75,10 @@ castle=""
 for attempt in 1 2 3; do
   start_game
   xdotool mousemove 1023 767 sleep 0.3
-  shot "$work/s0.png"
+  settle_shot "$work/s0.png"
   tile=412
   xdotool mousemove $(tile_centre $tile) click 1 mousemove 1023 767 sleep 0.5
-  shot "$work/s1.png"
+  settle_shot "$work/s1.png"
   castle=$(find_castle "$work/s0.png" "$work/s1.png" $tile)
   [ -n "$castle" ] && break
   close_game
@@ -91,7 +91,7 @@ read -r cx cy < <(tile_centre "$castle")
 xdotool mousemove $PANEL_BACKGROUND_AT click 1 sleep 0.2 keydown b sleep 0.1 \
   mousemove "$cx" "$cy" click 3 sleep 0.7 key Down sleep 0.1 key Return sleep 0.2 keyup b \
   mousemove 1023 767 sleep 2
-shot "$work/s2.png"
+settle_shot "$work/s2.png"
 same_region "$work/s1.png" "$work/s2.png" "$(tile_region "$castle")" && fail "the castle was not cleared"
 xdotool mousemove $END_TURN_AT click 1
 query=$(timeout 120 xdotool search --sync --onlyvisible --name "Morva Query" 2>/dev/null | head -n1) ||
