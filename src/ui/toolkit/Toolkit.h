@@ -261,7 +261,7 @@ public:
     /// The last index (the upper bound of the array).
     int UBound() const { return static_cast<int>(items_.size()) - 1; }
     int Count() const { return static_cast<int>(items_.size()); }
-    /// Creates element `index` (= Count()) as a copy of element 0.
+    /// Creates element `index` (= Count()) as a hidden copy of element 0.
     void Load(int index);
     /// Removes the elements above `last`.
     void Truncate(int last);
@@ -273,7 +273,7 @@ public:
     void SetTop(int i, float v);
     void SetVisible(int i, bool v);
 
-    /// The element whose rectangle holds the point (twips), or -1.
+    /// The topmost visible element whose rectangle holds the point (twips), or -1.
     int HitTest(float x, float y) const;
 
     /// Passes the changes held back to the host, once per element, in the order of their
