@@ -46,9 +46,11 @@ int Win32Host::Run() {
     int status = 0;
     for (;;) {
         if (quitAfterPaint && window_.Paints() > 0) {
-            // For the start-up benchmark: the first frame is on the screen.
+            // For the start-up benchmark: the first frame is on the screen, and the program
+            // ends as the bare window does, without taking its window down first (under Wine
+            // with no window manager that alone waits two seconds for one).
             GdiFlush();
-            break;
+            ExitProcess(0);
         }
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {

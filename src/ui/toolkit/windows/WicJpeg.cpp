@@ -63,17 +63,15 @@ Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why) {
     if (SUCCEEDED(hr))
         hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                           static_cast<DWORD>(bytes.size()));
+    // The JPEG decoder itself, not one found by probing every installed codec: the pictures
+    // are JPEGs or nothing, and the probe reads the registry for each codec on every picture.
     Com<IWICBitmapDecoder> decoder;
     if (SUCCEEDED(hr))
-        hr = factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnLoad,
-                                              &decoder);
+        hr = factory->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, &decoder);
+    if (SUCCEEDED(hr))
+        hr = decoder->Initialize(stream.p, WICDecodeMetadataCacheOnLoad);
     if (FAILED(hr)) {
         why = "not a JPEG picture (" + Hex(hr) + ")";
-        return nullptr;
-    }
-    GUID format{};
-    if (FAILED(decoder->GetContainerFormat(&format)) || format != GUID_ContainerFormatJpeg) {
-        why = "not a JPEG picture";
         return nullptr;
     }
     Com<IWICBitmapFrameDecode> frame;
