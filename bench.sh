@@ -71,6 +71,7 @@ run "idle window, 1920x1080" env DISPLAY=":$hd" "$bin/morva_bench_launch" idle 7
 run "peak memory, 3840x2160" env DISPLAY=":$uhd" BENCH_SCREEN=3840x2160 \
     "$bin/morva_bench_launch" pair 8 rss 11 -- "$game" -- "$bin/morva_bench_bare_window"
 run "the browser build in Chromium, 1024x768" tools/web.sh bench
+run "the Windows program under Wine, 1920x1080" tools/windows.sh bench
 
 echo
 grep '^SIGNATURE|' "$rows" | awk -F'|' '{ printf "Bench signature: %s (%s)\n\n", $2, $3 }'
