@@ -1,4 +1,6 @@
 // Opponent troops choosing targets and marching toward them, one tile a turn.
+#include <algorithm>
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -302,22 +304,46 @@ TEST_F(March, WithNoTileOfAnotherPlayerToDrawNoTroopGetsATarget) {
 }
 
 TEST_F(March, ARoundWithNoOneLeftToHuntEndsInsteadOfDrawingForever) {
-    // The human clears its own castle with the popup's Kill (owner 0) and the click's check
-    // eliminates the human; the only opponent left has a troop without a target.
-    Players = 1;
-    PutCastle(At(20, 3), 2, 0);
-    const int a = At(10, 10);
-    PutTroop(a, KindSoldier1, 2);
-    PutCastle(At(5, 5), 1);
-    ASSERT_TRUE(host.ClickTile(At(5, 5)));
-    ASSERT_TRUE(host.PopupOnTile(At(5, 5), 0));
-    EXPECT_EQ(Tile(At(5, 5)).Owner, 0);
-    EXPECT_EQ(DeadPlayers[0], 1);
-    EXPECT_FALSE(host.ClickCaption("End Turn"));
-    EXPECT_EQ(Tile(a).Target, 0);
-    EXPECT_EQ(host.MessageLog.back(), " You Lost!");
-    ASSERT_EQ(host.Questions.size(), 1u);
-    EXPECT_EQ(host.Questions[0].Text, "You lost! Would you like to play again?");
+    // The human's own castle falls on the human's own turn, and the click's check eliminates
+    // the human with all its pieces; the only opponent left has a troop without a target and
+    // no tile of another player to draw. Two routes: the popup's Kill (owner 0), and an attack
+    // of the human's own soldier on the human's own castle, with no hidden menu at all.
+    enum class Route { PopupKill, OwnSoldier };
+    for (const Route route : {Route::PopupKill, Route::OwnSoldier}) {
+        SCOPED_TRACE(route == Route::PopupKill ? "the popup's Kill" : "the human's own soldier");
+        SetUp();
+        const std::size_t questions = host.Questions.size();
+        Players = 1;
+        PutCastle(At(20, 3), 2, 0);
+        const int a = At(10, 10);
+        PutTroop(a, KindSoldier1, 2);
+        const int home = At(5, 5);
+        if (route == Route::PopupKill) {
+            PutCastle(home, 1);
+            ASSERT_TRUE(host.ClickTile(home));
+            ASSERT_TRUE(host.PopupOnTile(home, 0));
+            EXPECT_EQ(Tile(home).Owner, 0);
+        } else {
+            PutCastle(home, 1, 200, 1);
+            const int soldier = home + 1;
+            PutTroop(soldier, KindSoldier1, 1);
+            ASSERT_TRUE(host.ClickTile(soldier));
+            ASSERT_TRUE(host.ClickCaption("Attack"));
+            const std::size_t from = host.MessageLog.size();
+            ASSERT_TRUE(host.ClickTile(home));
+            EXPECT_NE(std::find(host.MessageLog.begin() + static_cast<std::ptrdiff_t>(from),
+                                host.MessageLog.end(), " You destroyed the castle!"),
+                      host.MessageLog.end());
+            EXPECT_NE(Tile(home).Kind, KindCastle);
+            EXPECT_EQ(Tile(soldier).Owner, NoOwner); // gone with its player
+        }
+        EXPECT_EQ(DeadPlayers[0], 1);
+        EXPECT_FALSE(host.ClickCaption("End Turn"));
+        EXPECT_EQ(Tile(a).Target, 0);
+        EXPECT_EQ(host.MessageLog.back(), " You Lost!");
+        ASSERT_EQ(host.Questions.size(), questions + 1);
+        EXPECT_EQ(host.Questions.back().Text, "You lost! Would you like to play again?");
+    }
 }
 
 TEST_F(March, CastleBoxedInAndIsFreeLand) {
