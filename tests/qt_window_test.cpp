@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -375,19 +376,43 @@ TEST_F(QtWindow, KeysHeldOnThePanelIgnoreAutoRepeat) {
     EXPECT_EQ(frmMain::KeyHeld, 0);
 }
 
-TEST_F(QtWindow, KeyLetGoWhileTheMenuIsOpenComesUpOnThePanel) {
-    Key(QEvent::KeyPress, Qt::Key_A);
-    ASSERT_EQ(frmMain::KeyHeld, -1);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
-        QApplication::sendEvent(menu, &up);
-        menu->close();
-    });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
-    Settle();
-    EXPECT_EQ(frmMain::KeyHeld, 0);
+TEST_F(QtWindow, KeyLetGoWhileAMenuOrADialogIsOpenComesUpOnThePanel) {
+    // The key held for the hidden menu is mostly let go while the menu, the input box that
+    // follows it or a question has the keyboard.
+    enum class Holder { Menu, InputBox, Question };
+    for (const Holder holder : {Holder::Menu, Holder::InputBox, Holder::Question}) {
+        SCOPED_TRACE(holder == Holder::Menu       ? "menu"
+                     : holder == Holder::InputBox ? "input box"
+                                                  : "question");
+        Key(QEvent::KeyPress, Qt::Key_A);
+        ASSERT_EQ(frmMain::KeyHeld, -1);
+        QTimer::singleShot(0, [holder] {
+            QWidget* open = holder == Holder::Menu ? QApplication::activePopupWidget()
+                                                   : QApplication::activeModalWidget();
+            ASSERT_NE(open, nullptr);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+            QApplication::sendEvent(open, &up);
+            if (auto* dialog = qobject_cast<QDialog*>(open))
+                dialog->reject();
+            else
+                open->close();
+        });
+        switch (holder) {
+        case Holder::Menu:
+            EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
+            break;
+        case Holder::InputBox:
+            EXPECT_EQ(host->InputBox("What would you like to change the ammount of money to?",
+                                     "Change Money"),
+                      "");
+            break;
+        case Holder::Question:
+            EXPECT_FALSE(host->AskYesNo("Morva Query", "You won! Would you like to play again?"));
+            break;
+        }
+        Settle();
+        EXPECT_EQ(frmMain::KeyHeld, 0);
+    }
 }
 
 TEST_F(QtWindow, KeyLetGoWhileTheWindowIsDisabledComesUpWhenItTakesInputAgain) {
