@@ -1,4 +1,5 @@
-// Wait(500) in the real Win32 message loop: how late each pause ends and what it costs the processor.
+// Wait(500) in the real Win32 message loop: how late each pause ends and what it costs the
+// processor.
 #include <windows.h>
 
 #include <algorithm>

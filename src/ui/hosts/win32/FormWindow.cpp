@@ -434,10 +434,29 @@ void FormWindow::Render() {
 void FormWindow::DrawArea(const RECT& area) {
     SaveDC(backDc_);
     IntersectClipRect(backDc_, area.left, area.top, area.right, area.bottom);
-    HBRUSH back = CreateSolidBrush(ToColorRef(frmMain::Form.BackColor()));
-    FillRect(backDc_, &area, back);
-    DeleteObject(back);
+    background_ = CreateSolidBrush(ToColorRef(frmMain::Form.BackColor()));
+    const Grid& g = CurrentGrid();
+    if (g.ok && g.rowLen > 0) {
+        // The background only where no tile lies; a grid tile paints its whole square itself,
+        // so the buffer is written once and not twice.
+        const int fullRows = g.count / g.rowLen, rest = g.count % g.rowLen;
+        const RECT rows = TwipsRect(g.left, g.top, g.rowLen * g.width, fullRows * g.height);
+        const RECT last = TwipsRect(g.left, g.top + fullRows * g.height, rest * g.width, g.height);
+        HRGN bare = CreateRectRgnIndirect(&area);
+        HRGN tiles = CreateRectRgnIndirect(&rows);
+        HRGN tail = CreateRectRgnIndirect(&last);
+        CombineRgn(tiles, tiles, tail, RGN_OR);
+        CombineRgn(bare, bare, tiles, RGN_DIFF);
+        FillRgn(backDc_, bare, background_);
+        DeleteObject(bare);
+        DeleteObject(tiles);
+        DeleteObject(tail);
+    } else {
+        FillRect(backDc_, &area, background_);
+    }
     DrawTiles(area);
+    DeleteObject(background_);
+    background_ = nullptr;
     const RECT panel = Intersect(area, PanelRect());
     if (!Empty(panel))
         DrawPanel(panel);
@@ -477,13 +496,17 @@ void FormWindow::DrawPicture(const Picture& picture, const RECT& target, bool st
     BitBlt(backDc_, target.left, target.top, w, h, pictureDc_, 0, 0, SRCCOPY);
 }
 
-void FormWindow::DrawTile(int index, const RECT& area) {
+void FormWindow::DrawTile(int index, const RECT& area, bool fillBehind) {
     const ImageRec& r = frmMain::Board[index];
-    if (!r.Visible || !r.Picture)
-        return;
     const RECT target = TileRect(index);
     if (Empty(Intersect(target, area)))
         return;
+    if (!r.Visible || !r.Picture) {
+        // A hidden grid tile shows the background, which was not painted under it.
+        if (fillBehind)
+            FillRect(backDc_, &target, background_);
+        return;
+    }
     DrawPicture(*r.Picture, target, true);
 }
 
@@ -492,7 +515,7 @@ void FormWindow::DrawTiles(const RECT& area) {
     const int count = frmMain::Board.Count();
     if (!g.ok) {
         for (int i = 0; i < count; ++i)
-            DrawTile(i, area);
+            DrawTile(i, area, false);
         return;
     }
     // Only the rows and columns that meet the area; the records were checked to be a grid.
@@ -508,7 +531,7 @@ void FormWindow::DrawTiles(const RECT& area) {
             const int i = row * g.rowLen + col;
             if (i >= g.count)
                 break;
-            DrawTile(i, area);
+            DrawTile(i, area, true);
         }
 }
 

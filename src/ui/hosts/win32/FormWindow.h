@@ -77,7 +77,7 @@ private:
     void Dirty(const RECT& r);
     void DrawArea(const RECT& area);
     void DrawTiles(const RECT& area);
-    void DrawTile(int index, const RECT& area);
+    void DrawTile(int index, const RECT& area, bool fillBehind);
     void DrawPanel(const RECT& area);
     void DrawLabel(const Label& label, const RECT& panel, const RECT& area);
     void DrawPicture(const Picture& picture, const RECT& target, bool stretch);
@@ -114,6 +114,7 @@ private:
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
     HDC pictureDc_ = nullptr;
+    HBRUSH background_ = nullptr; // the window's colour while an area is drawn
     std::vector<RECT> dirty_;
     bool renderPosted_ = false;
     std::vector<RECT> shownTiles_;

@@ -143,16 +143,21 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     if (!PlainFile(f.h, why))
         return false;
     bytes.clear();
-    std::uint8_t buffer[16384];
+    // Read in pieces of 64 KB; a short read of a disk file is its end, so a picture takes one
+    // call (each is a trip to the Wine server where the game runs under Wine).
+    constexpr DWORD Piece = 1u << 16;
     for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + Piece);
         DWORD n = 0;
-        if (!ReadFile(f.h, buffer, sizeof buffer, &n, nullptr)) {
+        if (!ReadFile(f.h, bytes.data() + at, Piece, &n, nullptr)) {
             why = ErrorText(GetLastError());
+            bytes.clear();
             return false;
         }
-        if (n == 0)
+        bytes.resize(at + n);
+        if (n < Piece)
             break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
     }
     return true;
 }
