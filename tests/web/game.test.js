@@ -88,6 +88,13 @@ describe('the game in Chromium', () => {
     assert.equal(at(192, 60), t.hex(White), 'left of the command buttons');
     assert.equal(at(150, 8), t.hex(BarColour), 'title bar');
     assert.equal(at(89, 50), t.hex(t.Human), 'panel background');
+    // The pictures came through the temporary file, and none is left behind.
+    const files = await page.evaluate(() => FS.readdir('/'));
+    assert.ok(!files.includes('~temp.jpg'), `left behind: ${files}`);
+    // The browser's own menu stays away from the game.
+    const shown = await page.evaluate(() => document.getElementById('morva-canvas').dispatchEvent(
+      new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 })));
+    assert.equal(shown, false, 'the context menu was not suppressed');
   }));
 
   it('selects and describes the castle; Train, Soldier and a lit tile put a soldier beside it', () => withGame(async (page) => {
@@ -102,7 +109,21 @@ describe('the game in Chromium', () => {
     s = await t.state(page);
     assert.deepEqual(s.buttons.filter((b) => b.visible).map((b) => b.caption),
                      ['Soldier', 'Mage', 'Level Up', 'Cancel', 'X']);
+    // The lit pictures are loaded afresh, each through the temporary file of the game's
+    // directory in the virtual file system: written, read back and deleted.
+    await page.evaluate(() => {
+      const log = window.morvaFileLog = [];
+      for (const name of ['open', 'unlink']) {
+        const f = FS[name];
+        FS[name] = function(p) { log.push(`${name} ${p}`); return f.apply(FS, arguments); };
+      }
+    });
     await t.clickCaption(page, 'Soldier');
+    const log = await page.evaluate(() => window.morvaFileLog);
+    const opens = log.filter((l) => l === 'open /~temp.jpg').length;
+    const deletes = log.filter((l) => l === 'unlink /~temp.jpg').length;
+    assert.ok(deletes > 0 && opens === 2 * deletes, `file calls: ${log.slice(0, 6)}`);
+    assert.ok(!(await page.evaluate(() => FS.readdir('/'))).includes('~temp.jpg'));
     s = await t.state(page, true);
     const lit = s.pictures.map((p, i) => (p === LitLand ? i : -1)).filter((i) => i >= 0);
     assert.ok(lit.length > 0, 'no lit tile beside the castle');

@@ -39,6 +39,7 @@ it(`stays sound through ${actions} random actions (seed ${seed})`, async () => {
   const { page, errors } = await t.openGame(browser);
   const held = new Set();
   const counts = { round: 0, menu: 0, input: 0, question: 0, restart: 0 };
+  let sinceRound = 0;
   try {
     for (let n = 0; n < actions; n++) {
       const { dialog, ended, s } = await look(page);
@@ -67,14 +68,22 @@ it(`stays sound through ${actions} random actions (seed ${seed})`, async () => {
         await page.locator('.morva-button', { hasText: rnd() < 0.85 ? 'Yes' : 'No' }).click();
         continue;
       }
-      if (!s.enabled) counts.round++;
+      // A round lasts seconds: its actions come at a gentler pace, and the next "End Turn"
+      // waits for a stretch of the human's turn, so that both get their share of the run.
+      if (!s.enabled) {
+        counts.round++;
+        sinceRound = 0;
+        await page.waitForTimeout(10);
+      } else {
+        sinceRound++;
+      }
       const r = rnd();
       const x = Math.floor(rnd() * 1024), y = Math.floor(rnd() * 768);
       if (r < 0.35) {
         await page.mouse.click(x, y, { button: rnd() < 0.75 ? 'left' : 'right' });
       } else if (r < 0.55) {
         // A command label; "End Turn" now and then, the close label rarely.
-        const shown = s.buttons.filter((b, i) => b.visible && i < 4 && (b.caption !== 'End Turn' || rnd() < 0.15));
+        const shown = s.buttons.filter((b, i) => b.visible && i < 4 && (b.caption !== 'End Turn' || sinceRound > 250));
         const b = rnd() < 0.004 ? s.buttons[4] : shown.length ? pick(shown) : null;
         if (b) await page.mouse.click(b.rect[0] + b.rect[2] / 2, b.rect[1] + b.rect[3] / 2,
                                       { button: rnd() < 0.8 ? 'left' : 'right' });
@@ -95,11 +104,14 @@ it(`stays sound through ${actions} random actions (seed ${seed})`, async () => {
       } else if (r < 0.84) {
         await page.mouse.click(s.panel[0] + 20, s.panel[1] + 110);
       } else if (r < 0.9) {
-        // Press over one thing, let go over another.
-        await page.mouse.move(x, y);
-        await page.mouse.down({ button: rnd() < 0.7 ? 'left' : 'right' });
+        // Press over one thing, let go over another; not on the title bar, whose drags are
+        // the ones above that keep the panel within reach.
+        const onBar = x >= s.panel[0] && x < s.panel[0] + s.panel[2] && y >= s.panel[1] && y < s.panel[1] + 17;
+        await page.mouse.move(x, onBar ? (y + 40) % 768 : y);
+        const button = rnd() < 0.7 ? 'left' : 'right';
+        await page.mouse.down({ button });
         await page.mouse.move(Math.floor(rnd() * 1024), Math.floor(rnd() * 768), { steps: 2 });
-        await page.mouse.up({ button: rnd() < 0.7 ? 'left' : 'right' });
+        await page.mouse.up({ button });
       } else if (r < 0.93) {
         await page.evaluate(() => window.dispatchEvent(new Event('blur')));
       } else {
