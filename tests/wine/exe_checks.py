@@ -145,6 +145,20 @@ def start(exe, cwd):
     return proc, found[0] if found else None
 
 
+def no_menu_on(tile):
+    """A right click on `tile`; true when no menu opened beside the pointer."""
+    x, y = centre(tile)
+    xdo("mousemove", x, y, "click", "3")
+    time.sleep(0.6)
+    box = (x + 2, y + 2, min(W, x + 60), min(H, y + 40))
+    # Only the board may change there (the selection mark), never a grey menu.
+    grey = sum(1 for p in shot().crop(box).getdata() if min(p) > 180 and max(p) - min(p) < 12)
+    if grey >= 50:
+        xdo("key", "Escape")
+        time.sleep(0.3)
+    return grey < 50
+
+
 def close_dialogs():
     for name in ("Morva Query", "Change Money"):
         for w in xdo("search", "--onlyvisible", "--name", name).stdout.split():
@@ -216,7 +230,10 @@ def game_checks(exe, appdir):
         check(not [n for n in neighbours(home) if board.get(n) == 111], "the light is gone")
 
     # "End Turn": the opponents play with their panel colours, then the human's turn is back.
-    xdo("mousemove", *BUTTON[3], "click", "1")
+    # A key held on the panel when the round starts is let go while the window is disabled.
+    xdo("mousemove", *BUTTON[3], "keydown", "b", "click", "1")
+    time.sleep(0.8)
+    xdo("keyup", "b")
     seen = set()
     end = time.time() + 120
     back = 0
@@ -239,6 +256,9 @@ def game_checks(exe, appdir):
     check(white_pixels(img, (10, 143, 280, 157)) > 15, "a message ('Your Turn') is on the line")
     check(white_pixels(img, (205, 112, 285, 128)) > 20, "'End Turn' is back")
 
+    # The key let go during the round came up on the panel: a right click is a plain click.
+    check(no_menu_on(home), "a key let go during the opponents' round is no longer held")
+
     # The hidden menu: a key held on the panel and a right-button release over a tile; "Kill"
     # turns an opponent's castle into land.
     board = read_board(img)
@@ -259,16 +279,9 @@ def game_checks(exe, appdir):
         board = read_board(shot())
         check(board.get(target) in (102, 126, 111),
               f"'Kill' turned the castle into land (tile {target} shows {board.get(target)})")
-        # With no key held the same right click is a plain board click: no menu.
-        x2, y2 = centre(home)
-        before = shot()
-        xdo("mousemove", x2, y2, "click", "3")
-        time.sleep(0.6)
-        after = shot()
-        box = (x2 + 2, y2 + 2, min(W, x2 + 60), min(H, y2 + 40))
-        # Only the board may change there (the selection mark), never a grey menu.
-        grey = sum(1 for p in after.crop(box).getdata() if min(p) > 180 and max(p) - min(p) < 12)
-        check(grey < 50, "a right click with no key held opens no menu")
+        # The key was let go while the menu had the keyboard: with no key held the same right
+        # click is a plain board click.
+        check(no_menu_on(home), "a right click with no key held opens no menu")
         close_dialogs()
 
     # The close label ends the program at once with exit code 0 and leaves nothing behind.
