@@ -235,6 +235,43 @@ describe('the game in Chromium', () => {
     assert.equal((await t.state(page)).ended, false);
   }));
 
+  it('draws at the device pixel ratio: on a screen of ratio 2 a line is two device pixels, hard-edged', async () => {
+    const page = await browser.context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setDeviceMetricsOverride',
+                   { width: 1024, height: 768, deviceScaleFactor: 2, mobile: false });
+    try {
+      await page.goto(browser.url);
+      await t.waitForGame(page);
+      const size = await page.evaluate(() => {
+        const c = document.getElementById('morva-canvas');
+        return [c.width, c.height, c.style.width, c.style.height];
+      });
+      assert.deepEqual(size, [2048, 1536, '1024px', '768px']);
+      const s = await t.state(page);
+      assert.equal(s.rowLen, 33, 'the board follows the page in CSS pixels');
+      // The canvas's own device pixels (a screenshot of an emulated ratio is taken in CSS pixels).
+      const pixels = await page.evaluate(() => {
+        const c = document.getElementById('morva-canvas');
+        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+      });
+      const shot = { at: (x, y) => { const i = (y * 2048 + x) * 4; return (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]; } };
+      // The panel's left edge: one CSS pixel, two device pixels, hard on both sides.
+      const y = 2 * (40 + 60);
+      assert.equal(t.hex(shot.at(16, y)), '#ffffff');
+      assert.equal(t.hex(shot.at(17, y)), '#ffffff');
+      assert.notEqual(t.hex(shot.at(18, y)), '#ffffff');
+      // The pictures are scaled nearest neighbour, as on the desktop.
+      assert.equal(await page.evaluate(() =>
+        document.getElementById('morva-canvas').getContext('2d').imageSmoothingEnabled), false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   it('ends the game at the close label "X"', () => withGame(async (page) => {
     const s = await t.state(page);
     const x = s.buttons[4];
