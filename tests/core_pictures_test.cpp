@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,16 +20,8 @@ namespace {
 
 using testing_support::Entries;
 using testing_support::ScratchDir;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+using testing_support::Slurp;
+using testing_support::Spit;
 
 class Pictures : public testing_support::GameTest {
 protected:

@@ -2,6 +2,8 @@
 #include "support/TestSupport.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,13 +18,14 @@ ScratchDir::ScratchDir() {
     // Portable mkdtemp: create_directory answers false for a name that exists already, so a
     // directory made here is new and ours.
     static std::uint64_t counter = 0;
-    const auto stamp = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto stamp =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     for (int attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
         const std::uint64_t salt = tk::Mix64(stamp ^ tk::Mix64(++counter));
-        const std::filesystem::path p = base / ("morva-scratch-" + std::to_string(salt % 1000000007ULL));
+        const std::filesystem::path p =
+            base / ("morva-scratch-" + std::to_string(salt % 1000000007ULL));
         if (std::filesystem::create_directory(p, ec))
             Path = p;
     }
@@ -44,6 +47,16 @@ std::vector<std::string> Entries(const std::filesystem::path& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
         names.push_back(e.path().filename().string());
     return names;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Spit(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
 }
 
 std::int64_t GameTest::PausedMs(void (*phase)()) {

@@ -26,6 +26,10 @@ struct ScratchDir {
 
 /// The names of the entries of `dir` (none when it cannot be read).
 std::vector<std::string> Entries(const std::filesystem::path& dir);
+/// The whole contents of file `p` (empty when it cannot be read).
+std::string Slurp(const std::filesystem::path& p);
+/// Writes `text` to file `p`, replacing what it held.
+void Spit(const std::filesystem::path& p, const std::string& text);
 
 /// A fixture with a fresh program run on the in-memory host (1024 x 768 unless changed).
 class GameTest : public ::testing::Test {

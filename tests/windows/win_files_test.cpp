@@ -22,18 +22,10 @@ namespace {
 
 using testing_support::Entries;
 using testing_support::ScratchDir;
+using testing_support::Slurp;
+using testing_support::Spit;
 
 std::string Utf8(const fs::path& p) { return tk::win::Narrow(p.wstring()); }
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 // A folder name with letters beyond ASCII, as a user name on Windows may have.
 const wchar_t* const Accented = L"J\u00f6rg \u00c5s\u00e9 \u041c\u043e\u0440\u0432\u0430";
