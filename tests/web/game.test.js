@@ -204,6 +204,18 @@ describe('the game in Chromium', () => {
     s = await t.state(page);
     assert.match(s.selectedText, /\r\nMoney: 500\r\n/);
     assert.equal(s.message, ' The money was not changed.');
+    // Keys typed into the input box are the box's: the key held on the panel stays held.
+    await openMenu(page, castle);
+    await chooseMenu(page, 'Change Money');
+    await page.locator('.morva-field').waitFor();
+    await page.keyboard.type('7');
+    await page.locator('.morva-button', { hasText: 'OK' }).click();
+    await page.waitForFunction(() => !Module.morva.dialog);
+    s = await t.state(page);
+    assert.match(s.selectedText, /\r\nMoney: 7\r\n/);
+    assert.equal(s.keyHeld, -1);
+    await page.keyboard.up('a');
+    await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0);
     // A right click with no key held opens no menu: after a lost focus no key counts as held.
     await page.keyboard.down('a');
     assert.equal((await t.state(page)).keyHeld, -1);

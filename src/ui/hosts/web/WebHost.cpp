@@ -534,13 +534,17 @@ void WebHost::Handle(const double* e) {
         if (enabled)
             KeyDown(static_cast<int>(e[1]), static_cast<int>(e[2]));
         break;
-    case EvKeyUp:
-        if (enabled) {
-            KeyUp(static_cast<int>(e[1]), static_cast<int>(e[2]));
-        } else if (held_.erase(static_cast<int>(e[1])) > 0) {
-            missed_.emplace_back(static_cast<int>(e[1]), static_cast<int>(e[2]));
-        }
+    case EvKeyUp: {
+        const int key = static_cast<int>(e[1]), shift = static_cast<int>(e[2]);
+        // A key typed into a dialog comes up there, not on the panel.
+        if (e[3] != 0 && held_.count(key) == 0)
+            break;
+        if (enabled)
+            KeyUp(key, shift);
+        else if (held_.erase(key) > 0)
+            missed_.emplace_back(key, shift);
         break;
+    }
     default:
         break;
     }
@@ -632,6 +636,9 @@ void WebHost::MouseDown(double x, double y, int button, int buttons, int shift) 
     if (!holding_ || buttons == button) {
         holding_ = true;
         grab_ = HitTest(x, y);
+        // The portrait takes no press: the panel beneath it does, and keeps the mouse.
+        if (grab_ == Target::Face)
+            grab_ = Target::Panel;
     }
     const Target t = grab_;
     if (t == Target::Board) {

@@ -54,8 +54,11 @@ Module['morva'] = (function() {
     if (!e.repeat) push([KeyDown, e.keyCode, shift(e)]);
   });
   // A release always reaches the game, also while an overlay has the keyboard: a key held
-  // to open the menu is mostly let go while the menu is open.
-  window.addEventListener('keyup', function(e) { push([KeyUp, e.keyCode, shift(e)]); });
+  // to open the menu is mostly let go while the menu is open. Such a release is marked, as
+  // only a key held down on the game's panel comes up there.
+  window.addEventListener('keyup', function(e) {
+    push([KeyUp, e.keyCode, shift(e), page.dialog ? 1 : 0]);
+  });
   window.addEventListener('blur', function() { push([Blur]); });
   document.addEventListener('visibilitychange', function() {
     if (document.visibilityState === 'hidden') push([Blur]);
