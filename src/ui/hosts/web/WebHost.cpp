@@ -65,7 +65,9 @@ bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
 double PointsToPixels(float points) { return static_cast<double>(points) * 96.0 / 72.0; }
 
 // Both the left and the right button click.
-bool Clicks(int button) { return button == frmMain::vbLeftButton || button == frmMain::vbRightButton; }
+bool Clicks(int button) {
+    return button == frmMain::vbLeftButton || button == frmMain::vbRightButton;
+}
 
 // What a picture's Native slot holds under this host: the page's drawable copy.
 struct WebPicture {
@@ -150,8 +152,8 @@ float WebHost::ScreenWidth() { return ToTwips(width_); }
 float WebHost::ScreenHeight() { return ToTwips(height_); }
 
 void WebHost::Invalidate(const Rect& r) {
-    const Rect clipped = Intersect(r, Rect{0, 0, static_cast<int>(std::ceil(width_)),
-                                           static_cast<int>(std::ceil(height_))});
+    const Rect clipped = Intersect(
+        r, Rect{0, 0, static_cast<int>(std::ceil(width_)), static_cast<int>(std::ceil(height_))});
     if (clipped.Empty())
         return;
     dirty_.push_back(clipped);
@@ -179,7 +181,8 @@ void WebHost::InvalidatePanel() {
 void WebHost::Changed(const Control& control) {
     if (&control == &frmMain::Form) {
         // The background shows everywhere.
-        Invalidate(Rect{0, 0, static_cast<int>(std::ceil(width_)), static_cast<int>(std::ceil(height_))});
+        Invalidate(
+            Rect{0, 0, static_cast<int>(std::ceil(width_)), static_cast<int>(std::ceil(height_))});
         return;
     }
     InvalidatePanel();
@@ -201,8 +204,8 @@ void WebHost::TileChanged(int index) {
         gridDirty_ = true;
     const Rect now = TileRect(index);
     Rect& before = shown_[static_cast<std::size_t>(index)];
-    if (!before.Empty() && (before.X != now.X || before.Y != now.Y || before.W != now.W ||
-                            before.H != now.H))
+    if (!before.Empty() &&
+        (before.X != now.X || before.Y != now.Y || before.W != now.W || before.H != now.H))
         Invalidate(before);
     before = now;
     Invalidate(now);
@@ -502,7 +505,8 @@ void WebHost::Handle(const double* e) {
         js_canvas_fit();
         width_ = js_page_width();
         height_ = js_page_height();
-        Invalidate(Rect{0, 0, static_cast<int>(std::ceil(width_)), static_cast<int>(std::ceil(height_))});
+        Invalidate(
+            Rect{0, 0, static_cast<int>(std::ceil(width_)), static_cast<int>(std::ceil(height_))});
         return;
     }
     if (type == EvBlur) {
@@ -610,7 +614,8 @@ WebHost::Target WebHost::HitTest(double x, double y) const {
         return Target::Board;
     const double lx = x - p.X, ly = y - p.Y;
     const auto over = [&](const Control& c) {
-        return c.Visible() && Contains(TwipsToPixels(c.Left(), c.Top(), c.Width(), c.Height()), lx, ly);
+        return c.Visible() &&
+               Contains(TwipsToPixels(c.Left(), c.Top(), c.Width(), c.Height()), lx, ly);
     };
     // Topmost first; a disabled label lets the mouse through to what lies beneath it.
     const auto label = [&](const Label& l) { return l.Enabled() && over(l); };
@@ -693,15 +698,17 @@ void WebHost::MouseUp(double x, double y, int button, int buttons, int shift) {
     const float lx = ToTwips(x - p.X) - label.Left(), ly = ToTwips(y - p.Y) - label.Top();
     // A click is a press and a release over the same label.
     const Rect own = TwipsToPixels(0, 0, label.Width(), label.Height());
-    const bool click = wasPressed && Clicks(button) &&
-                       Contains(own, std::floor(lx / TwipsPerPixel), std::floor(ly / TwipsPerPixel));
+    const bool click =
+        wasPressed && Clicks(button) &&
+        Contains(own, std::floor(lx / TwipsPerPixel), std::floor(ly / TwipsPerPixel));
     if (t == Target::Bar) {
         Dispatch([=] { frmMain::Bar_MouseUp(button, shift, lx, ly); });
     } else if (t == Target::Messages) {
         if (click)
             Dispatch(frmMain::lMessages_Click);
     } else if (t != Target::Selected && click) {
-        const auto i = static_cast<std::int16_t>(static_cast<int>(t) - static_cast<int>(Target::Button0));
+        const auto i =
+            static_cast<std::int16_t>(static_cast<int>(t) - static_cast<int>(Target::Button0));
         Dispatch([=] { frmMain::lButton_Click(i); });
     }
 }
@@ -711,8 +718,9 @@ void WebHost::MouseMove(double x, double y, int buttons, int shift) {
     const Rect p = PanelRect();
     switch (t) {
     case Target::Board: {
-        const int index = boardHolding_ ? (boardPressed_ <= frmMain::Board.UBound() ? boardPressed_ : -1)
-                                        : TileAt(x, y);
+        const int index = boardHolding_
+                              ? (boardPressed_ <= frmMain::Board.UBound() ? boardPressed_ : -1)
+                              : TileAt(x, y);
         if (index >= 0) {
             const ImageRec& r = frmMain::Board[index];
             const float tx = ToTwips(x) - r.Left, ty = ToTwips(y) - r.Top;

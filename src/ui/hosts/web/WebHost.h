@@ -99,7 +99,7 @@ private:
     int boardPressed_ = -1;
     bool labelPressed_[11] = {};
     double pointerX_ = 0, pointerY_ = 0;
-    std::set<int> held_;     // keys that went down on the panel and have not come up yet
+    std::set<int> held_; // keys that went down on the panel and have not come up yet
     std::vector<std::pair<int, int>> missed_; // held keys (and shift) let go while the window
                                               // took no input
 
