@@ -41,8 +41,8 @@ std::int16_t SumLevels();
 /// Puts CurPlayer's first troop below level 3 up for a raise, paid by its castle; -1 when
 /// there was one (even if the castle could not pay), 0 when there is none.
 std::int16_t UpgradeTroop();
-/// Trains at each castle of CurPlayer that holds more than 25, while its pieces stay under the
-/// limit of the castle's style.
+/// Tries one training at each castle of CurPlayer that holds more than 25, when CurPlayer's
+/// pieces are fewer than the limit of that castle's style.
 void TrainTroops();
 /// Tries to train one new troop (soldier or mage, drawn) on free land beside castle `c`, in the
 /// slots the caller filled; the money comes back when 50 draws find no free land.
