@@ -2,6 +2,8 @@
 # Builds the benchmarks in release mode, runs them all and prints one table (docs/PERFORMANCE.md).
 #
 # Usage: ./bench.sh         (build directory: build-bench, or $MORVA_BENCH_BUILD)
+# Three private Xvfb servers (1920x1080, 3840x2160, 7680x4320) serve the rows of the real window;
+# every one ends with the script, however it ends.
 # Every figure is a ratio of two things measured side by side in the same run, so that a busy
 # machine moves both sides; the Google Benchmark output goes to <build>/bench.log. Exits 1 when
 # a row misses its target.
@@ -18,7 +20,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVA_BUILD_BENCH=O
     { cat "$build.configure.log"; exit 1; }
 rm -f "$build.configure.log"
 cmake --build "$build" --target morva morva_bench_engine morva_bench_qt morva_bench_bare_window \
-      morva_bench_launch >/dev/null
+      morva_bench_launch morva_bench_bare_grid morva_bench_x >/dev/null
 
 bin=$root/$build/bench
 game=$root/$build/src/ui/hosts/qt/morva
@@ -27,17 +29,26 @@ rows=$(mktemp)
 runtime=$(mktemp -d)   # Qt wants a private runtime directory
 chmod 700 "$runtime"
 xvfb_pids=()
+# Every X server this run started ends with it: after the last row, after a failed one, and on
+# an interrupt (the signal traps turn into an exit, which runs this).
 cleanup() {
+    local p
     for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${xvfb_pids[@]}"; do wait "$p" 2>/dev/null || true; done
     rm -rf "$runtime" "$rows"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 export XDG_RUNTIME_DIR=$runtime
 : >"$log"
 
-# Starts an X server of the given size on a free display; prints the display number.
+# Starts an X server of the given size on a free display and puts its number in the variable
+# named first. It runs in this shell, not in a command substitution, so that its process id
+# reaches the cleanup.
 start_xvfb() {
-    local size=$1 numfile
+    local var=$1 size=$2 numfile
     numfile=$(mktemp -p "$runtime")
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" >>"$log" 2>&1 &
     xvfb_pids+=($!)
@@ -46,7 +57,7 @@ start_xvfb() {
         sleep 0.05
     done
     [ -s "$numfile" ] || { echo "Xvfb ($size) did not start" >&2; exit 1; }
-    cat "$numfile"
+    printf -v "$var" '%s' "$(head -n1 "$numfile")"
 }
 
 run() { # name, command...: stdout to the rows, stderr to the log
@@ -58,8 +69,9 @@ run() { # name, command...: stdout to the rows, stderr to the log
 }
 
 echo "Running (a few minutes) ..."
-hd=$(start_xvfb 1920x1080)
-uhd=$(start_xvfb 3840x2160)
+start_xvfb hd 1920x1080
+start_xvfb uhd 3840x2160
+start_xvfb uhd8 7680x4320
 run "engine on the in-memory host" "$bin/morva_bench_engine"
 run "board painting, offscreen 3840x2160" env \
     QT_QPA_PLATFORM="offscreen:configfile=$root/bench/qt/offscreen-3840x2160.json" \
@@ -70,6 +82,15 @@ run "start-up, 1920x1080" env DISPLAY=":$hd" BENCH_SCREEN=1920x1080 \
 run "idle window, 1920x1080" env DISPLAY=":$hd" "$bin/morva_bench_launch" idle 7 3 10 -- "$game"
 run "peak memory, 3840x2160" env DISPLAY=":$uhd" BENCH_SCREEN=3840x2160 \
     "$bin/morva_bench_launch" pair 8 rss 11 -- "$game" -- "$bin/morva_bench_bare_window"
+run "set-up in the real window, up to 7680x4320" env DISPLAY=":$uhd8" "$bin/morva_bench_qt" setup
+# The real window clicked from outside (XTest, XDamage) beside the bare Qt programs; the full
+# repaint where its row is, 3840x2160.
+for screen in "1920x1080 $hd 0" "3840x2160 $uhd 1" "7680x4320 $uhd8 0"; do
+    read -r size display full <<<"$screen"
+    run "clicks and a round in the real window, $size" env DISPLAY=":$display" \
+        "$bin/morva_bench_x" "$size" 7 2 "$full" -- "$bin/morva_bench_qt" serve -- \
+        "$bin/morva_bench_bare_grid"
+done
 run "the browser build in Chromium, 1024x768" tools/web.sh bench
 run "the Windows program under Wine, 1920x1080" tools/windows.sh bench
 

@@ -1,16 +1,23 @@
-// Probes of the real Qt window: board painting (offscreen), and Wait in the Qt event loop.
+// Probes of the real Qt window: board painting (offscreen), Wait in the Qt event loop, set-up,
+// and the real window served to the X client that clicks it from outside.
 //
 //   morva_bench_qt paint [benchmark flags]   rows 3: a full repaint against a bare QPainter
 //                                            loop, and the area a one-tile change repaints
 //   morva_bench_qt wait                      row 6: Wait(500) on a real display: lateness,
 //                                            processor use and the paints during the pause
+//   morva_bench_qt setup                     row 12: set-up per added tile, the real window
+//                                            against the in-memory host, side by side
+//   morva_bench_qt serve                     the game's window on a fixed seeded board for
+//                                            morva_bench_x (rows 9 to 11); see Serve below
 // The screen is whatever Qt is given (the ./bench script sets the display and its size).
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +25,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "BenchSupport.h"
@@ -28,6 +37,7 @@
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
+#include "ui/hosts/memory/MemoryHost.h"
 #include "ui/hosts/qt/BoardWidget.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/hosts/qt/QtSupport.h"
@@ -308,15 +318,320 @@ int RunWait(int argc, char** argv) {
     return QApplication::exec();
 }
 
+// ---------------------------------------------------------------------------------------------
+// A real window with a reproducible game, for the set-up row and the X client.
+
+// The Qt host with the in-memory host's seeding, so that both set up the same game; it may
+// report a smaller screen than the display's, for a board of fewer tiles in the same window.
+class SeededQtHost : public tk::QtHost {
+public:
+    explicit SeededQtHost(std::uint64_t seed, int widthPx = 0, int heightPx = 0)
+        : seed_(seed), widthPx_(widthPx), heightPx_(heightPx) {}
+
+    std::uint64_t ClockSeed() override { return tk::Mix64(seed_ * 0x100000001b3ULL + ++counter_); }
+    float ScreenWidth() override {
+        return widthPx_ > 0 ? static_cast<float>(widthPx_) * 15.0f : QtHost::ScreenWidth();
+    }
+    float ScreenHeight() override {
+        return heightPx_ > 0 ? static_cast<float>(heightPx_) * 15.0f : QtHost::ScreenHeight();
+    }
+    void Changed(const tk::Control& control) override {
+        QtHost::Changed(control);
+        if (&control == &frmMain::Form && frmMain::Form.Enabled() != enabled_) {
+            enabled_ = frmMain::Form.Enabled();
+            if (enabled_ && OnEnabled)
+                OnEnabled();
+        }
+    }
+    std::function<void()> OnEnabled;
+
+private:
+    std::uint64_t seed_, counter_ = 0;
+    int widthPx_, heightPx_;
+    bool enabled_ = true;
+};
+
+// The load event on a fresh real window (built and not shown, as the program runs it) for a
+// screen of `w` x `h` pixels: its time in seconds and the tiles made.
+double QtSetup(int w, int h, int& tiles) {
+    tk::ResetEnded();
+    mGlobals::ResetGlobals();
+    auto host = std::make_unique<SeededQtHost>(3, w, h);
+    tk::SetHost(host.get());
+    const auto t0 = Clock::now();
+    frmMain::CreateControls();
+    host->BuildWindow();
+    const bool ok = tk::qt::Dispatch(frmMain::Form_Load);
+    const double s = Seconds(t0, Clock::now());
+    tiles = frmMain::Board.Count();
+    return ok ? s : -1;
+}
+
+// The same on the in-memory host.
+double MemorySetup(int w, int h, int& tiles) {
+    tk::MemoryHost host(w, h, 3);
+    const auto t0 = Clock::now();
+    const bool ok = host.Start();
+    const double s = Seconds(t0, Clock::now());
+    tiles = frmMain::Board.Count();
+    return ok ? s : -1;
+}
+
+// Row 12: the set-up of a 1920 x 1080 board and of the board of the whole display (the
+// largest, 7680 x 4320, reaches the 32,000-tile cap) on both hosts, alternated; the cost of
+// each added tile leaves the fixed part (the 24 picture loads) out.
+int RunSetup() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int bigW = screen.width(), bigH = screen.height();
+    std::vector<double> qSmall, qBig, mSmall, mBig;
+    int tSmall = 0, tBig = 0, tiles = 0;
+    bool ok = true;
+    for (int k = 0; k < 15; ++k) {
+        // Each host and size in turn, starting one further on every time.
+        for (int j = 0; j < 4; ++j) {
+            switch ((j + k) % 4) {
+            case 0:
+                qSmall.push_back(QtSetup(1920, 1080, tSmall));
+                ok = ok && qSmall.back() > 0;
+                break;
+            case 1:
+                qBig.push_back(QtSetup(bigW, bigH, tBig));
+                ok = ok && qBig.back() > 0;
+                break;
+            case 2:
+                mSmall.push_back(MemorySetup(1920, 1080, tiles));
+                ok = ok && mSmall.back() > 0 && tiles == tSmall;
+                break;
+            default:
+                mBig.push_back(MemorySetup(bigW, bigH, tiles));
+                ok = ok && mBig.back() > 0 && tiles == tBig;
+                break;
+            }
+        }
+        tk::SetHost(nullptr);
+    }
+    const double added = tBig - tSmall;
+    const double qt = (bench::Median(qBig) - bench::Median(qSmall)) * 1e9 / added;
+    const double mem = (bench::Median(mBig) - bench::Median(mSmall)) * 1e9 / added;
+    const double ratio = mem > 0 ? qt / mem : 0;
+    bench::Row(
+        "12", Fmt("set-up per added tile, real window / in-memory, 1920x1080 to %dx%d", bigW, bigH),
+        Fmt("%.2f (%.1f ns / %.1f ns)", ratio, qt, mem), "<= 2",
+        ok && added > 0 && ratio > 0 && ratio <= 2);
+    bench::Info("12", Fmt("real window: %d tiles %.0f us, %d tiles %.0f us; in-memory: %.0f us, "
+                          "%.0f us",
+                          tSmall, bench::Median(qSmall) * 1e6, tBig, bench::Median(qBig) * 1e6,
+                          bench::Median(mSmall) * 1e6, bench::Median(mBig) * 1e6));
+    return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Serve: the game's window for morva_bench_x, which clicks it with XTest and watches the
+// screen. A seeded game (five opponents) with, in the middle of the board, a block of land
+// holding the human's level-2 soldier at A, an enemy soldier at B on its right and free land at
+// C below it. Lines on stdin, each answered on stdout:
+//   fixture          puts A, B and C back as above, nothing armed          -> ok
+//   pos A|B|C        the centre of that tile on the screen                 -> at X Y
+//   pos button TEXT  the centre of the visible, enabled command with TEXT  -> at X Y | none
+//   full             the next click, swallowed, repaints the whole window  -> ok
+//   quit
+// and "enabled" whenever the window takes input again (the end of an opponents' round).
+// After the window's first frame it prints "ready WINDOW-ID".
+
+struct ServeBoard {
+    int A = -1, B = -1, C = -1;
+};
+ServeBoard serveBoard;
+
+int At(int row, int col) { return row * mGlobals::RowLen + col; }
+
+void MakeLand(int i) {
+    mGlobals::TileRec& t = mGlobals::Tiles[static_cast<std::size_t>(i)];
+    t.Kind = mGlobals::KindLand;
+    t.Ground = mGlobals::KindLand;
+    t.Owner = mGlobals::NoOwner;
+    t.Level = 0;
+    t.Money = 0;
+    t.CanMove = mGlobals::True;
+    t.CanAttack = mGlobals::True;
+    std::int32_t land = mGlobals::KindLand;
+    frmMain::Board.SetPicture(i, mSetup::TilePic(land));
+}
+
+void PutTroop(int i, std::int32_t kind, std::int32_t owner, std::int16_t level) {
+    std::int16_t index = static_cast<std::int16_t>(i);
+    mSetup::PutPiece(level, index, kind, owner);
+    mGlobals::TileRec& t = mGlobals::Tiles[static_cast<std::size_t>(i)];
+    t.CanMove = mGlobals::True;
+    t.CanAttack = mGlobals::True;
+    t.ToLv = 3; // no raise in the middle of a measurement
+}
+
+// A 5 x 5 block near the middle of the board, right of the panel, with no castle in it.
+bool PlaceServeBoard() {
+    const int rows = (frmMain::Board.Count() - 1) / mGlobals::RowLen;
+    for (int shift = 0; shift < mGlobals::RowLen / 2 - 4; ++shift) {
+        const int r0 = rows / 2, c0 = mGlobals::RowLen / 2 + shift;
+        bool free = true;
+        for (int r = -2; r <= 2 && free; ++r)
+            for (int c = -2; c <= 3 && free; ++c)
+                free = mGlobals::Tiles[static_cast<std::size_t>(At(r0 + r, c0 + c))].Kind !=
+                       mGlobals::KindCastle;
+        if (free) {
+            serveBoard.A = At(r0, c0);
+            serveBoard.B = serveBoard.A + 1;
+            serveBoard.C = serveBoard.A + mGlobals::RowLen;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Fixture() {
+    const int r0 = serveBoard.A / mGlobals::RowLen, c0 = serveBoard.A % mGlobals::RowLen;
+    for (int r = -2; r <= 2; ++r)
+        for (int c = -2; c <= 3; ++c)
+            MakeLand(At(r0 + r, c0 + c));
+    PutTroop(serveBoard.A, mGlobals::KindSoldier2, 1, 2);
+    PutTroop(serveBoard.B, mGlobals::KindSoldier1, 2, 1);
+    mGlobals::Tiles[static_cast<std::size_t>(mGlobals::HomeCastle)].Money = 30000;
+    mGlobals::Mode = mGlobals::ModeNone;
+}
+
+// Swallows the next press and release and repaints the whole window instead.
+class FullRepaintOnClick : public QObject {
+public:
+    bool Armed = false;
+    QWidget* Window = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!Armed)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonPress)
+            return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            Armed = false;
+            // Every widget of the window: Qt does not repaint the opaque board and panel for
+            // an update of the window beneath them.
+            Window->update();
+            for (QWidget* w : Window->findChildren<QWidget*>())
+                w->update();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string CentreOf(const QWidget* w, const QRect& r) {
+    const QPoint p = w->mapToGlobal(r.center());
+    return Fmt("at %d %d", p.x(), p.y());
+}
+
+std::string Answer(const std::string& line, FullRepaintOnClick& full) {
+    if (line == "fixture") {
+        tk::qt::Dispatch(Fixture);
+        return "ok";
+    }
+    if (line == "full") {
+        full.Armed = true;
+        return "ok";
+    }
+    const tk::qt::BoardWidget& board = game->Board();
+    if (line == "pos A" || line == "pos B" || line == "pos C") {
+        const int i =
+            line.back() == 'A' ? serveBoard.A : (line.back() == 'B' ? serveBoard.B : serveBoard.C);
+        return CentreOf(&board, board.TileRect(i));
+    }
+    if (line.rfind("pos button ", 0) == 0) {
+        const std::string caption = line.substr(11);
+        for (const tk::Label& b : frmMain::lButton)
+            if (b.Caption() == caption && b.Visible() && b.Enabled()) {
+                const QWidget* w = game->host->WidgetOf(b);
+                return w ? CentreOf(w, w->rect()) : "none";
+            }
+        return "none";
+    }
+    return "unknown " + line;
+}
+
+int RunServe() {
+    auto host = std::make_unique<SeededQtHost>(2);
+    SeededQtHost* seeded = host.get();
+    Game g;
+    tk::ResetEnded();
+    mGlobals::ResetGlobals();
+    g.host = std::move(host);
+    tk::SetHost(g.host.get());
+    frmMain::CreateControls();
+    g.host->BuildWindow();
+    if (!tk::qt::Dispatch(frmMain::Form_Load) || !PlaceServeBoard()) {
+        std::fprintf(stderr, "bench: no game to serve\n");
+        return 1;
+    }
+    game = &g;
+    tk::qt::Dispatch(Fixture);
+    seeded->OnEnabled = [] { Say("enabled"); };
+    g.host->ShowWindow();
+
+    FullRepaintOnClick full;
+    full.Window = g.host->Window();
+    qApp->installEventFilter(&full);
+
+    QTimer ready;
+    ready.setInterval(20);
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (g.Board().PaintCount() == 0)
+            return;
+        ready.stop();
+        Say(Fmt("ready %llu", static_cast<unsigned long long>(g.host->Window()->winId())));
+    });
+    ready.start();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t eol;
+        while ((eol = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, eol);
+            pending.erase(0, eol + 1);
+            if (line == "quit") {
+                QCoreApplication::quit();
+                return;
+            }
+            Say(Answer(line, full));
+        }
+    });
+    const int rc = QApplication::exec();
+    game = nullptr;
+    return tk::Ended() ? 1 : rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "paint") != 0 && std::strcmp(argv[1], "wait") != 0)) {
-        std::fprintf(stderr, "usage: %s paint|wait [benchmark flags]\n", argv[0]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "paint" && mode != "wait" && mode != "setup" && mode != "serve") {
+        std::fprintf(stderr, "usage: %s paint|wait|setup|serve [benchmark flags]\n", argv[0]);
         return 2;
     }
-    const std::string mode = argv[1];
     int qargc = 1;
     QApplication app(qargc, argv);
+    if (mode == "setup")
+        return RunSetup();
+    if (mode == "serve")
+        return RunServe();
     return mode == "paint" ? RunPaint(argc - 1, argv + 1) : RunWait(argc - 1, argv + 1);
 }

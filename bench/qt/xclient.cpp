@@ -1,0 +1,517 @@
+// Measures the real window as a player sees it: clicks it with XTest and times its new pixels
+// with XDamage on the root window, beside bare Qt programs on the same X display.
+//
+//   morva_bench_x SIZE RUNS ROUNDS FULL -- SERVE... -- BARE...
+// SERVE is the game's window (morva_bench_qt serve), BARE the bare programs
+// (morva_bench_bare_grid, started as "empty", "grid" and "grid-panel"). All four run at once;
+// the one measured is raised above the others. The time of a click runs from the button's
+// release (the server has it) to the first and to the last damage of the screen before 80 ms
+// without any; the bare grid is then told to repaint, at the same click, the area the game's
+// click repainted. With FULL 1, a swallowed click makes each program repaint its whole window.
+// ROUNDS clicks on "End Turn" give the opponents' round: the game process's processor time
+// (all its threads, /proc/PID/task/*/schedstat) over the round's wall time.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+
+using bench::Fmt;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// One program of the measurement, with its standard input and output as pipes.
+struct Program {
+    std::string Name;
+    pid_t Pid = -1;
+    int In = -1, Out = -1;
+    std::string Buffer;
+    Window Win = 0;
+
+    bool Start(const std::vector<std::string>& cmd) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            return false;
+        Pid = fork();
+        if (Pid == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            std::vector<char*> argv;
+            for (const std::string& s : cmd)
+                argv.push_back(const_cast<char*>(s.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            std::perror(argv[0]);
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        In = toChild[1];
+        Out = fromChild[0];
+        return Pid > 0;
+    }
+
+    /// The next line of output within `seconds`; "" on a timeout or the end of the output.
+    std::string Line(double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            const auto eol = Buffer.find('\n');
+            if (eol != std::string::npos) {
+                std::string line = Buffer.substr(0, eol);
+                Buffer.erase(0, eol + 1);
+                return line;
+            }
+            const double left =
+                std::chrono::duration<double, std::milli>(end - Clock::now()).count();
+            if (left <= 0)
+                return "";
+            pollfd p{Out, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left) + 1) <= 0)
+                continue;
+            char chunk[4096];
+            const ssize_t n = read(Out, chunk, sizeof chunk);
+            if (n <= 0)
+                return "";
+            Buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    /// Sends a command and answers its reply (lines the program says on its own are skipped).
+    std::string Ask(const std::string& command, double seconds = 10) {
+        const std::string line = command + "\n";
+        if (write(In, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return "";
+        for (;;) {
+            std::string reply = Line(seconds);
+            if (reply != "enabled")
+                return reply;
+        }
+    }
+
+    void Stop() {
+        if (Pid <= 0)
+            return;
+        const std::string quit = "quit\n";
+        if (write(In, quit.data(), quit.size()) < 0) {
+            // Already gone.
+        }
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            if (waitpid(Pid, &status, WNOHANG) == Pid) {
+                Pid = -1;
+                break;
+            }
+            usleep(20000);
+        }
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+            Pid = -1;
+        }
+        close(In);
+        close(Out);
+    }
+};
+
+// The processor time of every thread of a process so far, in nanoseconds.
+double CpuNanos(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return -1;
+    double total = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream f(dir + "/" + e->d_name + "/schedstat");
+        double run = 0;
+        if (f >> run)
+            total += run;
+    }
+    closedir(d);
+    return total;
+}
+
+struct Response {
+    Clock::time_point Released;
+    bool Ok = false;
+    double FirstMs = 0, LastMs = 0;
+    long long Area = 0;
+    std::vector<XRectangle> Rects;
+};
+
+class Screen {
+public:
+    bool Open() {
+        dpy_ = XOpenDisplay(nullptr);
+        if (!dpy_)
+            return false;
+        int event, error, major, minor;
+        if (!XTestQueryExtension(dpy_, &event, &error, &major, &minor) ||
+            !XDamageQueryExtension(dpy_, &damageEvent_, &error))
+            return false;
+        XDamageCreate(dpy_, DefaultRootWindow(dpy_), XDamageReportRawRectangles);
+        XSync(dpy_, False);
+        return true;
+    }
+    int Width() const { return DisplayWidth(dpy_, DefaultScreen(dpy_)); }
+    int Height() const { return DisplayHeight(dpy_, DefaultScreen(dpy_)); }
+
+    /// Waits until the screen has been quiet for `quietMs` (at most `maxMs`).
+    void Settle(double quietMs = 120, double maxMs = 5000) {
+        Collect(Clock::now(), quietMs, maxMs);
+    }
+
+    void Raise(Window w) {
+        XRaiseWindow(dpy_, w);
+        XSync(dpy_, False);
+        Settle();
+    }
+
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(dpy_, -1, x, y, 0);
+        XSync(dpy_, False);
+        Settle(60);
+    }
+
+    /// A click at (x, y); the response to the release, until `quietMs` without damage.
+    Response Click(int x, int y, double quietMs = 80) {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XSync(dpy_, False);
+        Settle(30);
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+        const auto released = Clock::now();
+        Response r = Collect(released, quietMs, 5000);
+        r.Released = released;
+        // The log keeps every click: where, how long, how much.
+        std::fprintf(stderr,
+                     "click %d,%d: first %.2f ms, last %.2f ms, %lld px in %zu rectangles\n", x, y,
+                     r.FirstMs, r.LastMs, r.Area, r.Rects.size());
+        return r;
+    }
+
+private:
+    // The damage from `t0` on, until `quietMs` pass without any or `maxMs` in all.
+    Response Collect(Clock::time_point t0, double quietMs, double maxMs) {
+        Response r;
+        auto last = t0;
+        const int fd = ConnectionNumber(dpy_);
+        for (;;) {
+            while (XPending(dpy_) > 0) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type != damageEvent_ + XDamageNotify)
+                    continue;
+                const auto now = Clock::now();
+                const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+                if (!r.Ok)
+                    r.FirstMs = Ms(t0, now);
+                r.Ok = true;
+                r.LastMs = Ms(t0, now);
+                last = now;
+                r.Area += static_cast<long long>(d.area.width) * d.area.height;
+                r.Rects.push_back(d.area);
+            }
+            const auto now = Clock::now();
+            if (Ms(last, now) >= quietMs || Ms(t0, now) >= maxMs)
+                return r;
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 2);
+        }
+    }
+
+    Display* dpy_ = nullptr;
+    int damageEvent_ = 0;
+};
+
+bool At(const std::string& reply, int& x, int& y) {
+    return std::sscanf(reply.c_str(), "at %d %d", &x, &y) == 2;
+}
+
+std::string AreaCommand(const Response& r) {
+    std::string s = "area";
+    for (const XRectangle& rect : r.Rects)
+        s += Fmt(" %d %d %d %d", rect.x, rect.y, rect.width, rect.height);
+    return s;
+}
+
+// A click case of the game: its preparation (not timed), then the click that is.
+enum class Case { Select, Move, AttackButton, EndTurn };
+const char* CaseName(Case c) {
+    switch (c) {
+    case Case::Select:
+        return "a tile select";
+    case Case::Move:
+        return "a lit move";
+    case Case::AttackButton:
+        return "\"Attack\"";
+    case Case::EndTurn:
+        return "\"End Turn\"";
+    }
+    return "?";
+}
+
+struct Bench {
+    Screen screen;
+    Program game, empty, grid, panel;
+    std::string size;
+    bool ok = true;
+
+    bool Point(const std::string& what, int& x, int& y) {
+        if (At(game.Ask("pos " + what), x, y))
+            return true;
+        std::fprintf(stderr, "bench: no place for %s\n", what.c_str());
+        ok = false;
+        return false;
+    }
+
+    // Prepares case `c` and finds where its timed click goes.
+    bool Prepare(Case c, int& x, int& y) {
+        if (game.Ask("fixture") != "ok")
+            return ok = false;
+        screen.Settle();
+        int ax, ay;
+        if (!Point("A", ax, ay))
+            return false;
+        switch (c) {
+        case Case::Select:
+            x = ax;
+            y = ay;
+            return true;
+        case Case::Move: {
+            screen.Click(ax, ay);
+            int mx, my;
+            if (!Point("button Move", mx, my))
+                return false;
+            screen.Click(mx, my);
+            return Point("C", x, y);
+        }
+        case Case::AttackButton:
+            screen.Click(ax, ay);
+            return Point("button Attack", x, y);
+        case Case::EndTurn:
+            screen.Click(ax, ay);
+            return Point("button End Turn", x, y);
+        }
+        return false;
+    }
+
+    // Leaves what the timed click armed.
+    void Finish(Case c) {
+        if (c != Case::AttackButton)
+            return;
+        int x, y;
+        if (Point("button Cancel", x, y))
+            screen.Click(x, y);
+    }
+
+    Response TimeBare(Program& bare, const std::string& arm, int x, int y) {
+        screen.Raise(bare.Win);
+        if (bare.Ask(arm) != "ok") {
+            ok = false;
+            return {};
+        }
+        return screen.Click(x, y);
+    }
+
+    void FullRepaint(int runs) {
+        std::vector<double> g, b, p, e, ratios, childRatios;
+        const int x = screen.Width() / 2, y = screen.Height() / 2;
+        for (int k = 0; k < runs; ++k) {
+            Program* order[] = {&game, &grid, &panel, &empty};
+            std::rotate(order, order + k % 4, order + 4);
+            for (Program* prog : order) {
+                screen.Raise(prog->Win);
+                if (prog->Ask("full") != "ok") {
+                    ok = false;
+                    return;
+                }
+                const Response r = screen.Click(x, y);
+                ok = ok && r.Ok;
+                (prog == &game    ? g
+                 : prog == &grid  ? b
+                 : prog == &panel ? p
+                                  : e)
+                    .push_back(r.LastMs);
+            }
+            // The ratio of each run's pair, measured within a few tens of milliseconds of
+            // each other: the load of the machine changes far more slowly.
+            if (b.back() > 0) {
+                ratios.push_back(g.back() / b.back());
+                childRatios.push_back(p.back() / b.back());
+            }
+        }
+        const double gm = bench::Median(g), bm = bench::Median(b), pm = bench::Median(p),
+                     em = bench::Median(e);
+        const double ratio = bench::Median(ratios);
+        bench::Row("9",
+                   "full repaint of the real window, " + size +
+                       ", panel on the board / bare grid without a child",
+                   Fmt("%.2f (%.2f ms / %.2f ms)", ratio, gm, bm), "<= 1.1",
+                   ok && ratio > 0 && ratio <= 1.1);
+        bench::Info("9", Fmt("%s, click to the last new pixels: bare grid with an opaque child "
+                             "%.2f ms (%.2f x the bare grid), empty window %.2f ms",
+                             size.c_str(), pm, bench::Median(childRatios), em));
+    }
+
+    void Clicks(Case c, int runs, std::vector<double>* roundCpu, std::vector<double>* roundWall) {
+        std::vector<double> g, gFirst, b, ratios;
+        long long area = 0;
+        std::string arm;
+        int x = 0, y = 0;
+        for (int k = 0; k < runs && ok; ++k) {
+            // The game first on even runs (the first gives the area), the bare grid first on
+            // odd ones.
+            for (int side = 0; side < 2; ++side) {
+                const bool gameNow = (side == 0) == (k % 2 == 0);
+                if (!gameNow) {
+                    const Response r = TimeBare(grid, arm, x, y);
+                    ok = ok && r.Ok;
+                    b.push_back(r.LastMs);
+                    if (!g.empty() && g.size() == b.size() && r.LastMs > 0)
+                        ratios.push_back(g.back() / r.LastMs);
+                    continue;
+                }
+                screen.Raise(game.Win);
+                if (!Prepare(c, x, y))
+                    return;
+                screen.MoveTo(x, y);
+                const double cpu0 = CpuNanos(game.Pid);
+                const Response r = screen.Click(x, y);
+                ok = ok && r.Ok;
+                g.push_back(r.LastMs);
+                gFirst.push_back(r.FirstMs);
+                if (g.size() == b.size() && b.back() > 0)
+                    ratios.push_back(r.LastMs / b.back());
+                if (arm.empty()) {
+                    arm = AreaCommand(r);
+                    area = r.Area;
+                }
+                if (c == Case::EndTurn) {
+                    // The round goes on until the window takes input again.
+                    std::string line;
+                    while (!(line = game.Line(120)).empty() && line != "enabled") {
+                    }
+                    const double cpu1 = CpuNanos(game.Pid);
+                    ok = ok && line == "enabled";
+                    roundCpu->push_back((cpu1 - cpu0) / 1e6);
+                    roundWall->push_back(Ms(r.Released, Clock::now()) / 1e3);
+                    screen.Settle();
+                }
+                Finish(c);
+            }
+        }
+        const double gm = bench::Median(g), bm = bench::Median(b);
+        const double ratio = bench::Median(ratios);
+        bench::Row("10",
+                   Fmt("click to last new pixels, %s, %s / bare grid, same area", CaseName(c),
+                       size.c_str()),
+                   Fmt("%.2f (%.2f ms / %.2f ms)", ratio, gm, bm), "< 16.7 ms, <= 1.3",
+                   ok && gm > 0 && gm < 16.7 && ratio > 0 && ratio <= 1.3);
+        bench::Info("10", Fmt("%s, %s: first new pixels after %.2f ms, %lld px repainted",
+                              size.c_str(), CaseName(c), bench::Median(gFirst), area));
+    }
+};
+
+std::vector<std::vector<std::string>> Commands(int argc, char** argv, int from) {
+    std::vector<std::vector<std::string>> out;
+    for (int i = from; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            out.emplace_back();
+        else if (!out.empty())
+            out.back().push_back(argv[i]);
+    }
+    return out;
+}
+
+bool Launch(Program& p, std::vector<std::string> cmd, const std::string& name) {
+    p.Name = name;
+    if (!p.Start(cmd))
+        return false;
+    const std::string line = p.Line(60);
+    unsigned long long win = 0;
+    if (std::sscanf(line.c_str(), "ready %llu", &win) != 1) {
+        std::fprintf(stderr, "bench: %s did not start (%s)\n", name.c_str(), line.c_str());
+        return false;
+    }
+    p.Win = static_cast<Window>(win);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s SIZE RUNS ROUNDS FULL -- SERVE... -- BARE...\n", argv[0]);
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    Bench b;
+    b.size = argv[1];
+    const int runs = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
+    const bool full = std::atoi(argv[4]) != 0;
+    const auto cmds = Commands(argc, argv, 5);
+    if (cmds.size() != 2 || cmds[0].empty() || cmds[1].empty())
+        return 2;
+    if (!b.screen.Open()) {
+        std::fprintf(stderr, "bench: no X display with XTest and Damage\n");
+        return 1;
+    }
+    auto bare = [&](const char* mode) {
+        std::vector<std::string> c = cmds[1];
+        c.push_back(mode);
+        return c;
+    };
+    bool started = Launch(b.empty, bare("empty"), "empty window") &&
+                   Launch(b.grid, bare("grid"), "bare grid") &&
+                   Launch(b.panel, bare("grid-panel"), "bare grid with a child") &&
+                   Launch(b.game, cmds[0], "real window");
+    if (started) {
+        b.screen.Settle(300, 20000);
+        if (full)
+            b.FullRepaint(2 * runs);
+        for (Case c : {Case::Select, Case::Move, Case::AttackButton})
+            b.Clicks(c, runs, nullptr, nullptr);
+        std::vector<double> cpu, wall;
+        b.Clicks(Case::EndTurn, rounds, &cpu, &wall);
+        double cpuMs = 0, wallS = 0;
+        for (double v : cpu)
+            cpuMs += v;
+        for (double v : wall)
+            wallS += v;
+        const double share = wallS > 0 ? cpuMs / 1e3 / wallS : 0;
+        bench::Row("11", "opponents' round in the real window, " + b.size + ": own CPU / wall time",
+                   Fmt("%.5f (%.1f ms / %.2f s, %zu rounds)", share, cpuMs, wallS, cpu.size()),
+                   "< 0.002", b.ok && !cpu.empty() && share > 0 && share < 0.002);
+    }
+    b.game.Stop();
+    b.empty.Stop();
+    b.grid.Stop();
+    b.panel.Stop();
+    return started && b.ok ? 0 : 1;
+}
