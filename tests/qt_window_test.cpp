@@ -224,6 +224,23 @@ TEST_F(QtWindow, FullRepaintDrawsEachExposedTileOnce) {
     EXPECT_EQ(Board()->TilesDrawnLastPaint(), exposed);
 }
 
+TEST_F(QtWindow, RefreshPaintsWhatChangedAtOnceAndNothingElse) {
+    Settle();
+    const int before = Board()->PaintCount();
+    frmMain::Board.SetPicture(FreeTile(), tk::SolidPicture(32, 32, 0x00FF00));
+    frmMain::lSelected.Refresh();
+    EXPECT_EQ(Board()->PaintCount(), before + 1) << "painted before Refresh returns";
+    frmMain::Form.Refresh();
+    frmMain::lSelected.Refresh();
+    Settle();
+    EXPECT_EQ(Board()->PaintCount(), before + 1) << "nothing changed since";
+    // Disabling and enabling the window changes nothing on the screen.
+    frmMain::Form.SetEnabled(false);
+    frmMain::Form.SetEnabled(true);
+    Settle();
+    EXPECT_EQ(Board()->PaintCount(), before + 1);
+}
+
 TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
     const int before = Board()->PaintCount();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);

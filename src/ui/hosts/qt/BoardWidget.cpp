@@ -57,10 +57,11 @@ void BoardWidget::TileChanged(int index) {
     lastCount_ = count;
     if (shown_.size() < static_cast<std::size_t>(count))
         shown_.resize(static_cast<std::size_t>(count));
-    if (!gridDirty_ && !(grid_.ok && FitsGrid(index)))
+    const QRect now = TileRect(index);
+    if (!gridDirty_ && !(grid_.ok && FitsGrid(index) &&
+                         now == grid_.Rect(index % grid_.rowLen, index / grid_.rowLen)))
         gridDirty_ = true;
 
-    const QRect now = TileRect(index);
     QRect& before = shown_[static_cast<std::size_t>(index)];
     const QRect left = before;
     before = now;
@@ -132,9 +133,20 @@ const BoardWidget::Grid& BoardWidget::CurrentGrid() const {
             break;
         }
     grid_.rows = (count + grid_.rowLen - 1) / grid_.rowLen;
-    // Every record is checked once here, so that the grid arithmetic below can be trusted.
+    // The pixel edges, rounded as TwipsToPixels rounds each tile's own.
+    const auto px = [](double twips) {
+        return static_cast<int>(std::lround(twips / TwipsPerPixel));
+    };
+    grid_.colPx.resize(static_cast<std::size_t>(grid_.rowLen) + 1);
+    for (int c = 0; c <= grid_.rowLen; ++c)
+        grid_.colPx[static_cast<std::size_t>(c)] = px(grid_.left + c * grid_.width);
+    grid_.rowPx.resize(static_cast<std::size_t>(grid_.rows) + 1);
+    for (int r = 0; r <= grid_.rows; ++r)
+        grid_.rowPx[static_cast<std::size_t>(r)] = px(grid_.top + r * grid_.height);
+    // Every record is checked once here, so that the grid arithmetic below can be trusted,
+    // to the pixel.
     for (int i = 0; i < count; ++i)
-        if (!FitsGrid(i))
+        if (!FitsGrid(i) || TileRect(i) != grid_.Rect(i % grid_.rowLen, i / grid_.rowLen))
             return grid_;
     grid_.ok = true;
     return grid_;
@@ -165,8 +177,6 @@ int BoardWidget::TileAt(QPointF pos) const {
 void BoardWidget::DrawTile(QPainter& painter, int index, const QRect& target, bool fillBehind) {
     // A tile that meets several rectangles of the paint region is drawn in each, clipped to
     // it, so that each pixel is written once; it counts as one tile drawn.
-    if (drawnIn_.size() < static_cast<std::size_t>(frmMain::Board.Count()))
-        drawnIn_.resize(static_cast<std::size_t>(frmMain::Board.Count()), 0);
     int& stamp = drawnIn_[static_cast<std::size_t>(index)];
     const bool first = stamp != paintCount_;
     stamp = paintCount_;
@@ -209,21 +219,21 @@ void BoardWidget::DrawTiles(QPainter& painter, const QRect& area) {
         return;
     }
     // Only the rows and columns that meet the area; the records were checked to be a grid.
-    const double x0 = ToTwips(area.left()), x1 = ToTwips(area.right() + 1);
-    const double y0 = ToTwips(area.top()), y1 = ToTwips(area.bottom() + 1);
-    const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
-    const int c1 =
-        std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
-    const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
-    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
+    const auto first = [](const std::vector<int>& edges, int from) {
+        return static_cast<int>(std::upper_bound(edges.begin(), edges.end(), from) -
+                                edges.begin()) -
+               1;
+    };
+    const int c0 = std::max(0, first(g.colPx, area.left()));
+    const int c1 = std::min(g.rowLen - 1, first(g.colPx, area.right()));
+    const int r0 = std::max(0, first(g.rowPx, area.top()));
+    const int r1 = std::min(g.rows - 1, first(g.rowPx, area.bottom()));
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
             const int i = row * g.rowLen + col;
             if (i >= g.count)
                 break;
-            const QRect target = TileRect(i);
-            if (target.intersects(area))
-                DrawTile(painter, i, target, true);
+            DrawTile(painter, i, g.Rect(col, row), true);
         }
 }
 
@@ -247,6 +257,8 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     lastRegion_ = event->region();
     background_ = ToQColor(frmMain::Form.BackColor());
     dpr_ = devicePixelRatioF();
+    if (drawnIn_.size() < static_cast<std::size_t>(frmMain::Board.Count()))
+        drawnIn_.resize(static_cast<std::size_t>(frmMain::Board.Count()), 0);
     QPainter painter(this);
     const Grid& g = CurrentGrid();
     // The background only where no tile lies; a grid tile paints its whole square itself,
@@ -257,7 +269,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     // Qt fills every tile span by span; with a single rectangle each tile is a plain copy.
     for (const QRect& r : lastRegion_) {
         painter.setClipRect(r);
-        for (const QRect& b : background & r)
+        for (const QRect& b : background& r)
             painter.fillRect(b, background_);
         DrawTiles(painter, r);
     }

@@ -53,6 +53,12 @@ private:
         bool ok = false;
         int count = 0, rowLen = 0, rows = 0;
         double left = 0, top = 0, width = 0, height = 0;
+        std::vector<int> colPx, rowPx; // the pixel edges of the columns and rows
+        /// The rectangle of the tile at column `c` and row `r`, in logical pixels.
+        QRect Rect(int c, int r) const {
+            const auto cc = static_cast<std::size_t>(c), rr = static_cast<std::size_t>(r);
+            return {colPx[cc], rowPx[rr], colPx[cc + 1] - colPx[cc], rowPx[rr + 1] - rowPx[rr]};
+        }
     };
 
     const Grid& CurrentGrid() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <QAction>
 #include <QApplication>
@@ -187,15 +188,13 @@ void QtHost::TileChanged(int index) {
 }
 
 void QtHost::Refresh(const Control& control) {
-    if (&control == &frmMain::Form) {
-        // The whole window now, as it is: what changed since the last paint is painted and
-        // put on the screen before the next event; the rest already shows what it should.
-        if (window_)
-            QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
-        return;
-    }
-    if (QWidget* w = WidgetOf(control))
-        w->repaint();
+    // Everything that changed is painted and put on the screen now, in one go: the control
+    // itself when it changed, and whatever else waits. A control that did not change already
+    // shows what it should, and several calls in a row (the panel's colour, the message line,
+    // the selection, as each opponent's turn begins) cost one paint and not three.
+    (void)control;
+    if (window_)
+        QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
 }
 
 void QtHost::MeasureText(const Font& font, const std::string& text, float& width, float& height) {
@@ -283,11 +282,16 @@ void QtHost::PumpEventsUntil(double deadline) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Sleep until the next event or the end of the pause. Each wake-up costs the processor
     // far more than handling the events, so a pause sleeps in one piece. Timers count whole
-    // milliseconds and fire up to about one late, so the sleep ends a millisecond early and
-    // the rest is left to the caller's loop: quick pumps that do not sleep.
+    // milliseconds and fire up to about one late, so the sleep ends a millisecond early; the
+    // last moment is slept through precisely (quick pumps there would spin, and an opponents'
+    // round holds dozens of pauses), and the caller's next pump handles what came meanwhile.
     const double left = deadline - Clock();
-    if (!(left >= 0.002))
+    if (!(left > 0))
         return;
+    if (left < 0.002) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        return;
+    }
     const int ms = static_cast<int>(std::min(left, 3600.0) * 1000.0) - 1;
     wake_.start(ms);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
