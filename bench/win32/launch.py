@@ -4,7 +4,7 @@
     bench/win32/launch.py startup|memory|idle GAME.exe [BARE.exe]
 
 startup: wall time from the start of `wine` to the first painted frame (the programs end there,
-MORVA_BENCH_QUIT_AFTER_FIRST_PAINT), game / bare, 7 alternated pairs, medians.
+MORVA_BENCH_QUIT_AFTER_FIRST_PAINT), game / bare, 11 alternated pairs, medians.
 memory:  the peak resident memory of each (ru_maxrss from wait4) over the same kind of run.
 idle:    the game's processor time (utime + stime from /proc) over 10 s untouched, after 3 s.
 Prints bench.sh's rows. Needs DISPLAY and WINEPREFIX; the wine server is kept running
@@ -50,7 +50,7 @@ def main():
     bare = sys.argv[3] if len(sys.argv) > 3 else None
     screen = os.environ.get("BENCH_SCREEN", "")
     if what == "startup":
-        g, b = pairs(game, bare, 7)
+        g, b = pairs(game, bare, 11)
         gw, bw = median([x[0] for x in g]), median([x[0] for x in b])
         r = gw / bw
         print(f"ROW|Win1|under Wine, {screen}: start-up to the first painted frame, game / bare "

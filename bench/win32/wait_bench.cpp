@@ -44,7 +44,8 @@ int main() {
     if (tk::Ended())
         return 1;
     host.ShowWindow();
-    std::vector<double> late, cpu;
+    std::vector<double> late;
+    double cpuTotal = 0, wallTotal = 0;
     long long paints = 0;
     const bool ok = tk::win::Dispatch([&] {
         mPublicRoutines::Wait(1000, 0); // settle
@@ -57,20 +58,23 @@ int main() {
             mPublicRoutines::Wait(500, 0);
             const double t1 = host.Clock(), c1 = CpuSeconds();
             late.push_back((t1 - t0 - 0.5) * 1000.0);
-            cpu.push_back((c1 - c0) / (t1 - t0) * 100.0);
+            cpuTotal += c1 - c0;
+            wallTotal += t1 - t0;
             paints += host.Window().Paints() - p0;
         }
     });
     if (!ok || late.empty())
         return 1;
     const double worst = *std::max_element(late.begin(), late.end());
-    const double lateMedian = Median(late), cpuMedian = Median(cpu);
+    // Processor time is counted in the system's ticks (10 ms under Wine): summed over the nine
+    // pauses, not per pause.
+    const double lateMedian = Median(late), cpuShare = cpuTotal / wallTotal * 100.0;
     std::printf("ROW|Win3|under Wine: Wait(500) in the Win32 message loop, time past its end "
                 "(median of 9)|%.2f ms (worst %.2f)|<= 2 ms|%s\n",
                 lateMedian, worst, lateMedian <= 2.0 ? "PASS" : "MISS");
-    std::printf("ROW|Win4|under Wine: processor time of the game while it waits (median of 9)"
-                "|%.2f %% of a core|< 5 %%|%s\n",
-                cpuMedian, cpuMedian < 5.0 ? "PASS" : "MISS");
+    std::printf("ROW|Win4|under Wine: processor time of the game while it waits (9 pauses)"
+                "|%.2f %% of a core (%.0f ms in %.1f s)|< 5 %%|%s\n",
+                cpuShare, cpuTotal * 1000.0, wallTotal, cpuShare < 5.0 ? "PASS" : "MISS");
     std::printf("INFO|Win3|Wait(500) under Wine: %lld paints during the nine pauses (one tile "
                 "changed before each)\n",
                 paints);

@@ -53,45 +53,36 @@ void FailInternal(const char* what) {
     }
 }
 
-// A picture as Windows bitmaps: at its own size, and once scaled to the size last asked for.
+// A picture scaled once (nearest neighbour, to keep the pixel art sharp) to the size last
+// asked for, as rows of 0x00RRGGBB words ready to be copied into the back buffer.
 struct NativePicture {
-    HBITMAP natural = nullptr;
-    HBITMAP scaled = nullptr;
-    int scaledW = 0, scaledH = 0;
-    ~NativePicture() {
-        if (natural)
-            DeleteObject(natural);
-        if (scaled)
-            DeleteObject(scaled);
-    }
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
 };
 
-HBITMAP MakeBitmap(const Picture& picture) {
-    const int w = picture.Width, h = picture.Height;
-    if (w <= 0 || h <= 0 ||
-        picture.Pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
-        return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h; // top-down, as the pixels are stored
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits)
-        std::memcpy(bits, picture.Pixels.data(), static_cast<std::size_t>(w) * h * 4);
-    return bitmap;
-}
-
-NativePicture& NativeOf(const Picture& picture) {
-    if (!picture.Native) {
-        auto native = std::make_shared<NativePicture>();
-        native->natural = MakeBitmap(picture);
-        picture.Native = native;
+const NativePicture& ScaledOf(const Picture& picture, int w, int h) {
+    if (!picture.Native)
+        picture.Native = std::make_shared<NativePicture>();
+    auto& native = *static_cast<NativePicture*>(picture.Native.get());
+    if (native.width == w && native.height == h)
+        return native;
+    native.width = w;
+    native.height = h;
+    native.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const int pw = picture.Width, ph = picture.Height;
+    if (pw <= 0 || ph <= 0 ||
+        picture.Pixels.size() < static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph))
+        return native;
+    // Each target pixel takes the source pixel under its centre.
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::min(ph - 1, static_cast<int>((2LL * y + 1) * ph / (2LL * h)));
+        const std::uint32_t* row = picture.Pixels.data() + static_cast<std::size_t>(sy) * pw;
+        std::uint32_t* out = native.pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = row[std::min(pw - 1, static_cast<int>((2LL * x + 1) * pw / (2LL * w)))] &
+                     0x00FFFFFFu;
     }
-    return *static_cast<NativePicture*>(picture.Native.get());
+    return native;
 }
 
 // The lines of a text, broken at "\r\n"; a lone CR or LF shows as a blank.
@@ -174,8 +165,6 @@ FormWindow::~FormWindow() {
     }
     if (backBitmap_)
         DeleteObject(backBitmap_);
-    if (pictureDc_)
-        DeleteDC(pictureDc_);
 }
 
 bool FormWindow::Create(HINSTANCE instance) {
@@ -205,7 +194,6 @@ bool FormWindow::Create(HINSTANCE instance) {
 
     HDC screen = GetDC(hwnd_);
     backDc_ = CreateCompatibleDC(screen);
-    pictureDc_ = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = screenW_;
@@ -215,8 +203,9 @@ bool FormWindow::Create(HINSTANCE instance) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     backBitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    backBits_ = static_cast<std::uint32_t*>(bits);
     ReleaseDC(hwnd_, screen);
-    if (!backDc_ || !pictureDc_ || !backBitmap_)
+    if (!backDc_ || !backBitmap_ || !backBits_)
         return false;
     oldBitmap_ = SelectObject(backDc_, backBitmap_);
     SetStretchBltMode(backDc_, COLORONCOLOR);
@@ -454,6 +443,9 @@ void FormWindow::DrawArea(const RECT& area) {
     } else {
         FillRect(backDc_, &area, background_);
     }
+    // GDI may hold drawing back in a batch; it must reach the pixels before they are written
+    // directly.
+    GdiFlush();
     DrawTiles(area);
     DeleteObject(background_);
     background_ = nullptr;
@@ -463,37 +455,20 @@ void FormWindow::DrawArea(const RECT& area) {
     RestoreDC(backDc_, -1);
 }
 
-void FormWindow::DrawPicture(const Picture& picture, const RECT& target, bool stretch) {
-    NativePicture& native = NativeOf(picture);
-    if (!native.natural)
-        return;
+void FormWindow::DrawPicture(const Picture& picture, const RECT& target, const RECT& clip) {
     const int w = target.right - target.left, h = target.bottom - target.top;
-    if (w <= 0 || h <= 0)
+    const RECT part = Intersect(Intersect(target, clip), RECT{0, 0, screenW_, screenH_});
+    if (w <= 0 || h <= 0 || Empty(part))
         return;
-    if (!stretch || (w == picture.Width && h == picture.Height)) {
-        SelectObject(pictureDc_, native.natural);
-        BitBlt(backDc_, target.left, target.top, std::min(w, picture.Width),
-               std::min(h, picture.Height), pictureDc_, 0, 0, SRCCOPY);
-        return;
-    }
-    // Scaled once to the tile's size (nearest neighbour keeps the pixel art sharp), then a
-    // plain copy for every tile that shows the picture.
-    if (!native.scaled || native.scaledW != w || native.scaledH != h) {
-        if (native.scaled)
-            DeleteObject(native.scaled);
-        native.scaled = CreateCompatibleBitmap(backDc_, w, h);
-        native.scaledW = w;
-        native.scaledH = h;
-        HDC scaleDc = CreateCompatibleDC(backDc_);
-        HGDIOBJ old = SelectObject(scaleDc, native.scaled);
-        SelectObject(pictureDc_, native.natural);
-        SetStretchBltMode(scaleDc, COLORONCOLOR);
-        StretchBlt(scaleDc, 0, 0, w, h, pictureDc_, 0, 0, picture.Width, picture.Height, SRCCOPY);
-        SelectObject(scaleDc, old);
-        DeleteDC(scaleDc);
-    }
-    SelectObject(pictureDc_, native.scaled);
-    BitBlt(backDc_, target.left, target.top, w, h, pictureDc_, 0, 0, SRCCOPY);
+    // Copied straight into the back buffer's pixels, row by row: a tile costs thirty short
+    // copies instead of a trip through GDI.
+    const NativePicture& scaled = ScaledOf(picture, w, h);
+    const auto columns = static_cast<std::size_t>(part.right - part.left);
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memcpy(backBits_ + static_cast<std::size_t>(y) * screenW_ + part.left,
+                    scaled.pixels.data() + static_cast<std::size_t>(y - target.top) * w +
+                        (part.left - target.left),
+                    columns * sizeof(std::uint32_t));
 }
 
 void FormWindow::DrawTile(int index, const RECT& area, bool fillBehind) {
@@ -507,7 +482,7 @@ void FormWindow::DrawTile(int index, const RECT& area, bool fillBehind) {
             FillRect(backDc_, &target, background_);
         return;
     }
-    DrawPicture(*r.Picture, target, true);
+    DrawPicture(*r.Picture, target, area);
 }
 
 void FormWindow::DrawTiles(const RECT& area) {
@@ -616,14 +591,13 @@ void FormWindow::DrawPanel(const RECT& area) {
     if (face.Visible() && face.Picture()) {
         const RECT box = Intersect(ControlRect(face), area);
         if (!Empty(box)) {
-            SaveDC(backDc_);
-            IntersectClipRect(backDc_, box.left, box.top, box.right, box.bottom);
-            // The portrait at its own size in logical pixels, never stretched to the control.
+            // The portrait at its own size in logical pixels, never stretched to the control;
+            // written directly, once the panel's background has reached the pixels.
             const Picture& pic = *face.Picture();
             RECT target = TwipsRect(face.Left(), face.Top(), pic.Width * 15.0, pic.Height * 15.0);
             OffsetRect(&target, panel.left, panel.top);
-            DrawPicture(pic, target, true);
-            RestoreDC(backDc_, -1);
+            GdiFlush();
+            DrawPicture(pic, target, box);
         }
     }
     DrawLabel(frmMain::lSelected, panel, area);

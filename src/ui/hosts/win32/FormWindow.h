@@ -80,7 +80,7 @@ private:
     void DrawTile(int index, const RECT& area, bool fillBehind);
     void DrawPanel(const RECT& area);
     void DrawLabel(const Label& label, const RECT& panel, const RECT& area);
-    void DrawPicture(const Picture& picture, const RECT& target, bool stretch);
+    void DrawPicture(const Picture& picture, const RECT& target, const RECT& clip);
 
     // The tiles as a regular grid (element i at column i % rowLen, row i / rowLen), as the
     // board lays them out; checked once, so that hit tests and redraws need no search.
@@ -113,8 +113,8 @@ private:
     HDC backDc_ = nullptr;
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    HDC pictureDc_ = nullptr;
-    HBRUSH background_ = nullptr; // the window's colour while an area is drawn
+    std::uint32_t* backBits_ = nullptr; // the back buffer's pixels, top row first
+    HBRUSH background_ = nullptr;       // the window's colour while an area is drawn
     std::vector<RECT> dirty_;
     bool renderPosted_ = false;
     std::vector<RECT> shownTiles_;
