@@ -20,7 +20,7 @@ build() {
     tools/deps.sh web
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF >"$build.configure.log" 2>&1 ||
+        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF -DMORVA_WERROR=ON >"$build.configure.log" 2>&1 ||
         { cat "$build.configure.log"; exit 1; }
     rm -f "$build.configure.log"
     cmake --build "$build"
