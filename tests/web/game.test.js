@@ -265,16 +265,16 @@ describe('the game in Chromium', () => {
       const s = await t.state(page);
       assert.equal(s.rowLen, 33, 'the board follows the page in CSS pixels');
       // The canvas's own device pixels (a screenshot of an emulated ratio is taken in CSS pixels).
-      const pixels = await page.evaluate(() => {
+      const row = await page.evaluate((y) => {
         const c = document.getElementById('morva-canvas');
-        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-      });
-      const shot = { at: (x, y) => { const i = (y * 2048 + x) * 4; return (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]; } };
+        return Array.from(c.getContext('2d').getImageData(0, y, 64, 1).data);
+      }, 2 * (40 + 60));
+      const shot = { at: (x) => (row[4 * x] << 16) | (row[4 * x + 1] << 8) | row[4 * x + 2] };
       // The panel's left edge: one CSS pixel, two device pixels, hard on both sides.
-      const y = 2 * (40 + 60);
-      assert.equal(t.hex(shot.at(16, y)), '#ffffff');
-      assert.equal(t.hex(shot.at(17, y)), '#ffffff');
-      assert.notEqual(t.hex(shot.at(18, y)), '#ffffff');
+      assert.equal(t.hex(shot.at(15)), t.hex(t.Human));
+      assert.equal(t.hex(shot.at(16)), '#ffffff');
+      assert.equal(t.hex(shot.at(17)), '#ffffff');
+      assert.notEqual(t.hex(shot.at(18)), '#ffffff');
       // The pictures are scaled nearest neighbour, as on the desktop.
       assert.equal(await page.evaluate(() =>
         document.getElementById('morva-canvas').getContext('2d').imageSmoothingEnabled), false);
