@@ -147,7 +147,9 @@ describe('the game in Chromium', () => {
     await page.keyboard.up('a');
     const seen = new Set(), painted = new Set();
     let clicked = false;
+    const deadline = Date.now() + 60000;
     for (;;) {
+      assert.ok(Date.now() < deadline, 'the round did not end within a minute');
       const s = await t.state(page);
       if (s.enabled && s.message === ' Your Turn') break;
       if (s.panelColour !== t.Human) seen.add(s.panelColour);
