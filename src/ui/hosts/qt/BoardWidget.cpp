@@ -183,25 +183,30 @@ void BoardWidget::DrawTile(QPainter& painter, int index, const QRect& target, bo
     const tk::ImageRec& r = frmMain::Board[index];
     if (target.isEmpty())
         return;
-    const QImage* image = nullptr;
-    if (r.Visible && r.Picture) {
+    if (!r.Visible || !r.Picture) {
+        if (fillBehind)
+            painter.fillRect(target, background_);
+        return;
+    }
+    if (r.Picture.get() != last_.picture || target.size() != last_.size) {
         const QSize device(static_cast<int>(std::lround(target.width() * dpr_)),
                            static_cast<int>(std::lround(target.height() * dpr_)));
-        image = &ScaledImage(*r.Picture, device, dpr_);
-        if (image->isNull())
-            image = nullptr;
+        const QImage& scaled = ScaledImage(*r.Picture, device, dpr_);
+        last_.picture = r.Picture.get();
+        last_.size = target.size();
+        last_.image = scaled.isNull() ? nullptr : &scaled;
+        last_.opaque = last_.image && !scaled.hasAlphaChannel();
+        last_.exact = last_.image && scaled.deviceIndependentSize().toSize() == target.size();
     }
-    if (fillBehind && (!image || image->hasAlphaChannel()))
+    if (fillBehind && !last_.opaque)
         painter.fillRect(target, background_);
-    if (!image)
+    if (!last_.image)
         return;
     // Pre-scaled to the tile's size, the picture is a plain copy onto the screen.
-    if (image->width() == target.width() && image->height() == target.height() && dpr_ == 1)
-        painter.drawImage(target.topLeft(), *image);
-    else if (image->deviceIndependentSize().toSize() == target.size())
-        painter.drawImage(target.topLeft(), *image);
+    if (last_.exact)
+        painter.drawImage(target.topLeft(), *last_.image);
     else
-        painter.drawImage(target, *image);
+        painter.drawImage(target, *last_.image);
     if (first)
         ++tilesDrawn_;
 }
@@ -257,6 +262,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     lastRegion_ = event->region();
     background_ = ToQColor(frmMain::Form.BackColor());
     dpr_ = devicePixelRatioF();
+    last_ = LastPicture{};
     if (drawnIn_.size() < static_cast<std::size_t>(frmMain::Board.Count()))
         drawnIn_.resize(static_cast<std::size_t>(frmMain::Board.Count()), 0);
     QPainter painter(this);

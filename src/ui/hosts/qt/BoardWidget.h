@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "ui/toolkit/Toolkit.h"
+
 class QPainter;
 
 namespace tk::qt {
@@ -76,6 +78,15 @@ private:
     int updatesSincePaint_ = 0;
     bool wholePending_ = false; // the whole board is already due for a repaint
     qreal dpr_ = 1;
+    // The picture the last tile drawn showed, at its size: runs of tiles share one (the sea,
+    // the land), so its lookup is done once a run.
+    struct LastPicture {
+        const tk::Picture* picture = nullptr;
+        QSize size;
+        const QImage* image = nullptr;
+        bool opaque = false, exact = false;
+    };
+    LastPicture last_;
     bool holding_ = false; // a button is held since it went down on the board
     int pressed_ = -1;     // the tile it went down on, or -1 for the background
     int paintCount_ = 0;

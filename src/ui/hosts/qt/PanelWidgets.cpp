@@ -173,13 +173,21 @@ void LinesOverlay::changeEvent(QEvent* event) {
 void LinesOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (const tk::Line& line : frmMain::Lines) {
+        const QPoint from = TwipsToPixels(line.X1, line.Y1, 0, 0).topLeft();
+        const QPoint to = TwipsToPixels(line.X2, line.Y2, 0, 0).topLeft();
+        // A line drawn rightwards or downwards covers the pixels of the rectangle between
+        // its ends, and filling that costs far less than stroking it (the panel repaints
+        // with every turn of an opponent).
+        if ((from.x() == to.x() && from.y() <= to.y()) ||
+            (from.y() == to.y() && from.x() <= to.x())) {
+            painter.fillRect(QRect(from, to), ToQColor(line.Color));
+            continue;
+        }
         QPen pen(ToQColor(line.Color));
         pen.setWidth(1);
         pen.setCosmetic(true);
         painter.setPen(pen);
-        const QRect from = TwipsToPixels(line.X1, line.Y1, 0, 0);
-        const QRect to = TwipsToPixels(line.X2, line.Y2, 0, 0);
-        painter.drawLine(from.topLeft(), to.topLeft());
+        painter.drawLine(from, to);
     }
 }
 
