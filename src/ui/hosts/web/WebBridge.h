@@ -23,13 +23,19 @@ void js_push_clip(double x, double y, double w, double h);
 void js_pop_clip();
 /// Fills a rectangle with one colour.
 void js_fill_rect(double x, double y, double w, double h, std::uint32_t colour);
-/// Makes a drawable copy of `width` x `height` pixels 0xAARRGGBB; pictures of one resource
-/// number share one copy. Answers the picture's handle.
-int js_picture_new(const std::uint32_t* pixels, int width, int height, int source);
+/// A new handle on the drawable copy already made of resource `source` at this size, or 0
+/// when there is none.
+int js_picture_shared(int width, int height, int source);
+/// Makes a drawable copy of `width` x `height` pixels, four bytes each in the order red,
+/// green, blue, alpha; pictures of one resource number share one copy. Answers the handle.
+int js_picture_new(const std::uint8_t* rgba, int width, int height, int source);
 /// Forgets a picture handle.
 void js_picture_free(int id);
 /// Draws a picture stretched to a rectangle, nearest neighbour.
 void js_draw_picture(int id, double x, double y, double w, double h);
+/// Draws `count` pictures, each as five numbers: handle, x, y, width, height (as
+/// js_draw_picture).
+void js_draw_pictures(const double* items, int count);
 /// Draws a text in a rectangle: lines split at "\r\n"; `autosize` draws each line as
 /// measured, otherwise words wrap within the width. `family` is the game's font name.
 void js_draw_text(const char* text, const char* family, double sizePx, std::uint32_t colour,

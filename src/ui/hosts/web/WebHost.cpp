@@ -59,6 +59,12 @@ bool Contains(const WebHost::Rect& r, double x, double y) {
     return x >= r.X && y >= r.Y && x < r.X + r.W && y < r.Y + r.H;
 }
 
+// Whether `outer` covers all of `inner`.
+bool Covers(const WebHost::Rect& outer, const WebHost::Rect& inner) {
+    return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.W <= outer.X + outer.W &&
+           inner.Y + inner.H <= outer.Y + outer.H;
+}
+
 bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
 
 // Sizes in points at 96 dots per inch, as the desktop draws them.
@@ -81,10 +87,24 @@ struct WebPicture {
 int PictureId(const Picture& picture) {
     if (!picture.Native) {
         const int w = picture.Width, h = picture.Height;
+        const auto n = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
         int id = 0;
-        if (w > 0 && h > 0 &&
-            picture.Pixels.size() >= static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
-            id = js_picture_new(picture.Pixels.data(), w, h, picture.Source);
+        if (n > 0 && picture.Pixels.size() >= n) {
+            id = js_picture_shared(w, h, picture.Source);
+            if (id == 0) {
+                // The bytes in the canvas's order here, where the loop is compiled code: the
+                // page then copies them in one piece.
+                std::vector<std::uint8_t> rgba(n * 4);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::uint32_t p = picture.Pixels[i];
+                    rgba[i * 4] = static_cast<std::uint8_t>(p >> 16);
+                    rgba[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+                    rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
+                    rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+                }
+                id = js_picture_new(rgba.data(), w, h, picture.Source);
+            }
+        }
         picture.Native = std::make_shared<WebPicture>(id);
     }
     return static_cast<WebPicture*>(picture.Native.get())->Id;
@@ -277,7 +297,7 @@ int WebHost::TileAt(double px, double py) const {
     return frmMain::Board.HitTest(x, y);
 }
 
-void WebHost::DrawTile(int index) {
+void WebHost::DrawTile(int index, std::vector<double>& batch) {
     const ImageRec& r = frmMain::Board[index];
     if (!r.Visible || !r.Picture)
         return;
@@ -285,33 +305,41 @@ void WebHost::DrawTile(int index) {
     if (t.Empty())
         return;
     if (const int id = PictureId(*r.Picture))
-        js_draw_picture(id, t.X, t.Y, t.W, t.H);
+        batch.insert(batch.end(), {static_cast<double>(id), static_cast<double>(t.X),
+                                   static_cast<double>(t.Y), static_cast<double>(t.W),
+                                   static_cast<double>(t.H)});
 }
 
 void WebHost::DrawTiles(const Rect& area) {
+    // The tiles go to the page in one call: a whole board is some nine hundred of them.
+    std::vector<double>& batch = tileBatch_;
+    batch.clear();
     const Grid& g = CurrentGrid();
     if (!g.ok) {
         for (int i = 0; i < frmMain::Board.Count(); ++i)
             if (!Intersect(TileRect(i), area).Empty())
-                DrawTile(i);
-        return;
+                DrawTile(i, batch);
+    } else {
+        // Only the rows and columns that meet the area.
+        const double x0 = ToTwips(area.X), x1 = ToTwips(area.X + area.W);
+        const double y0 = ToTwips(area.Y), y1 = ToTwips(area.Y + area.H);
+        const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
+        const int c1 =
+            std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
+        const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
+        const int r1 =
+            std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col) {
+                const int i = row * g.rowLen + col;
+                if (i >= g.count)
+                    break;
+                if (!Intersect(TileRect(i), area).Empty())
+                    DrawTile(i, batch);
+            }
     }
-    // Only the rows and columns that meet the area.
-    const double x0 = ToTwips(area.X), x1 = ToTwips(area.X + area.W);
-    const double y0 = ToTwips(area.Y), y1 = ToTwips(area.Y + area.H);
-    const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
-    const int c1 =
-        std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
-    const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
-    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
-            const int i = row * g.rowLen + col;
-            if (i >= g.count)
-                break;
-            if (!Intersect(TileRect(i), area).Empty())
-                DrawTile(i);
-        }
+    if (!batch.empty())
+        js_draw_pictures(batch.data(), static_cast<int>(batch.size() / 5));
 }
 
 void WebHost::DrawLabel(const Label& label, const Rect& panel) {
@@ -371,7 +399,18 @@ void WebHost::DrawPanel() {
 void WebHost::Flush() {
     if (dirty_.empty())
         return;
-    const std::vector<Rect> areas = std::exchange(dirty_, {});
+    std::vector<Rect> areas = std::exchange(dirty_, {});
+    // An area inside another is painted with it: when the whole window changed, as at the
+    // start, the board is painted once, not once for every tile that changed as well.
+    std::vector<Rect> outer;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        bool inside = false;
+        for (std::size_t j = 0; j < areas.size() && !inside; ++j)
+            inside = j != i && Covers(areas[j], areas[i]) && (!Covers(areas[i], areas[j]) || j < i);
+        if (!inside)
+            outer.push_back(areas[i]);
+    }
+    areas.swap(outer);
     const Colour background = frmMain::Form.BackColor();
     const bool panel = frmMain::Tools.Visible();
     const Rect p = panel ? PanelRect() : Rect{};

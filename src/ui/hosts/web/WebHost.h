@@ -64,7 +64,8 @@ private:
     void InvalidatePanel();
     void Flush();
     void DrawTiles(const Rect& area);
-    void DrawTile(int index);
+    // Adds the tile's picture handle and rectangle to `batch`, when it shows.
+    void DrawTile(int index, std::vector<double>& batch);
     void DrawPanel();
     void DrawLabel(const Label& label, const Rect& panel);
     Rect TileRect(int index) const;
@@ -89,6 +90,7 @@ private:
     std::vector<Rect> dirty_;
     std::vector<Rect> shown_; // where each tile was last drawn
     Rect panelShown_;
+    std::vector<double> tileBatch_; // handle, x, y, width, height of each tile to draw
     mutable Grid grid_;
     mutable bool gridDirty_ = true;
     double width_ = 0, height_ = 0;

@@ -179,29 +179,23 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  js_picture_new__deps: ['$MorvaPage'],
-  js_picture_new: function(pixels, width, height, source) {
+  js_picture_shared__deps: ['$MorvaPage'],
+  js_picture_shared: function(width, height, source) {
     var cached = source > 0 ? MorvaPage.bySource[source] : null;
-    var canvas;
-    if (cached && cached.width === width && cached.height === height) {
-      canvas = cached;
-    } else {
-      canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      var ctx = canvas.getContext('2d');
-      var image = ctx.createImageData(width, height);
-      var out = image.data, n = width * height, base = pixels;
-      // 0xAARRGGBB words lie in memory as B, G, R, A.
-      for (var i = 0; i < n; i++, base += 4) {
-        out[i * 4] = HEAPU8[base + 2];
-        out[i * 4 + 1] = HEAPU8[base + 1];
-        out[i * 4 + 2] = HEAPU8[base];
-        out[i * 4 + 3] = HEAPU8[base + 3];
-      }
-      ctx.putImageData(image, 0, 0);
-      if (source > 0) MorvaPage.bySource[source] = canvas;
-    }
+    if (!cached || cached.width !== width || cached.height !== height) return 0;
+    var id = MorvaPage.nextId++;
+    MorvaPage.pictures[id] = cached;
+    return id;
+  },
+  js_picture_new__deps: ['$MorvaPage'],
+  js_picture_new: function(rgba, width, height, source) {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    // One copy of the bytes as they lie; the game has put them in the canvas's order.
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4));
+    canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (source > 0) MorvaPage.bySource[source] = canvas;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = canvas;
     return id;
@@ -214,6 +208,17 @@ mergeInto(LibraryManager.library, {
     if (!p) return;
     var d = MorvaPage.dev;
     MorvaPage.ctx.drawImage(p, d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+  },
+
+  js_draw_pictures__deps: ['$MorvaPage'],
+  js_draw_pictures: function(items, count) {
+    var d = MorvaPage.dev, ctx = MorvaPage.ctx, pictures = MorvaPage.pictures;
+    for (var i = 0, at = items >> 3; i < count; i++, at += 5) {
+      var p = pictures[HEAPF64[at]];
+      if (!p) continue;
+      var x = HEAPF64[at + 1], y = HEAPF64[at + 2], w = HEAPF64[at + 3], h = HEAPF64[at + 4];
+      ctx.drawImage(p, d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+    }
   },
 
   js_draw_text__deps: ['$MorvaPage'],
