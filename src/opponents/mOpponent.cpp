@@ -45,7 +45,7 @@ int LastDeadSlot() { return Players < 8 ? Players : 8; }
 
 // The tile of CurPlayer's castle, or -1 when it has none.
 int OwnCastle() {
-    for (int i = 0; i <= LastIndex(); ++i)
+    for (int i = 0, last = LastIndex(); i <= last; ++i)
         if (Tile(i).Owner == CurPlayer && Tile(i).Kind == KindCastle)
             return i;
     return -1;
@@ -220,7 +220,7 @@ void AddDead(std::int16_t p) {
 void KillPlayer(std::int16_t p) {
     frmMain::ShowErr("Player " + std::to_string(p) + " died!");
     Wait(1000, 0);
-    for (int i = 0; i <= LastIndex(); ++i) {
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
         TileRec& t = Tile(i);
         if (t.Owner != p)
             continue;
@@ -249,7 +249,7 @@ void ShowButtons(std::int16_t Visible) {
 }
 
 void ResetMoves() {
-    for (int i = 0; i <= LastIndex(); ++i) {
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
         Tile(i).CanMove = True;
         Tile(i).CanAttack = True;
     }
@@ -257,7 +257,7 @@ void ResetMoves() {
 
 void CollectIncome() {
     tk::Randomize();
-    for (int i = 0; i <= LastIndex(); ++i) {
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
         TileRec& t = Tile(i);
         if (t.Kind == KindCastle)
             t.Money = Sat16(t.Money + tk::RndTimes(50) + 30);
@@ -281,7 +281,7 @@ void Reinforce() {
 
 std::int16_t CountPieces() {
     std::int32_t n = 0;
-    for (int i = 0; i <= LastIndex(); ++i)
+    for (int i = 0, last = LastIndex(); i <= last; ++i)
         if (Tile(i).Owner == CurPlayer)
             ++n;
     return Sat16(n);
@@ -289,7 +289,7 @@ std::int16_t CountPieces() {
 
 std::int16_t SumLevels() {
     std::int32_t sum = 0;
-    for (int i = 0; i <= LastIndex(); ++i)
+    for (int i = 0, last = LastIndex(); i <= last; ++i)
         if (Tile(i).Owner == CurPlayer)
             sum = Sat16(sum + Tile(i).Level);
     return Sat16(sum);
@@ -299,7 +299,7 @@ std::int16_t UpgradeTroop() {
     const int castle = OwnCastle();
     if (castle >= 0)
         Selected = static_cast<std::int16_t>(castle);
-    for (int i = 0; i <= LastIndex(); ++i) {
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
         const TileRec& t = Tile(i);
         if (t.Owner != CurPlayer)
             continue;
@@ -314,7 +314,7 @@ std::int16_t UpgradeTroop() {
 }
 
 void TrainTroops() {
-    for (int a = 0; a <= LastIndex(); ++a) {
+    for (int a = 0, last = LastIndex(); a <= last; ++a) {
         const TileRec& t = Tile(a);
         if (t.Owner != CurPlayer || t.Kind != KindCastle || t.Money <= 25)
             continue;

@@ -170,7 +170,7 @@ std::int16_t IsEnemy(std::int16_t index) {
 }
 
 void LightOwnTroops() {
-    for (int i = 0; i <= LastIndex(); ++i) {
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
         const TileRec& t = Tile(i);
         if (t.Owner == 1 && t.Kind != KindCastle)
             Board.SetPicture(i, mSetup::LitPic(t.Kind));
@@ -178,7 +178,7 @@ void LightOwnTroops() {
 }
 
 void UnlightOwnTroops() {
-    for (int i = 0; i <= LastIndex(); ++i) {
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
         TileRec& t = Tile(i);
         if (t.Owner == 1 && t.Kind != KindCastle)
             Board.SetPicture(i, mSetup::TilePic(t.Kind));
