@@ -63,9 +63,12 @@ build() {
 run_tests() {
     cmake --build "$build" --target morva_tests
     . tests/wine/common.sh "$build"
-    trap 'stop_xvfb; wineserver -k 2>/dev/null || true' EXIT
+    trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
     start_xvfb 1024x768
     wine_prefix
+    # One wine server (and one Wine desktop) for every program started below: a program that
+    # starts while the last one's session is winding down would otherwise race its end.
+    wineserver -p
     echo "== The engine's tests under Wine"
     wine "$build/tests/morva_tests.exe" --gtest_brief=1
     echo "== The real morva.exe under Wine on Xvfb"

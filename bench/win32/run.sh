@@ -12,7 +12,7 @@ bare=$build/bench/win32/morva_bench_bare_window.exe
 screen=1920x1080
 
 . tests/wine/common.sh "$build"
-trap 'stop_xvfb; wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
 start_xvfb "$screen"
 wine_prefix >&2
 # One wine server for every run, so that no start-up pays for starting it.

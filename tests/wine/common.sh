@@ -13,16 +13,17 @@ export WINEARCH=win64
 wine_xvfb_pid=""
 
 wine_prefix() {
-  if [ ! -f "$WINEPREFIX/.morva-ready" ]; then
+  if [ ! -f "$WINEPREFIX/.morva-prefix-2" ]; then
     echo "Making the Wine prefix in $WINEPREFIX (once) ..."
     rm -rf "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
     # Wine has neither Times New Roman nor Comic Sans MS: Debian's look-alikes stand in.
     local reg=$WINEPREFIX/fonts.reg
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Times New Roman"="Liberation Serif"\r\n"Comic Sans MS"="Comic Neue"\r\n' >"$reg"
+    # A program that crashes prints Wine's backtrace on stderr instead of waiting in a dialog.
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Times New Roman"="Liberation Serif"\r\n"Comic Sans MS"="Comic Neue"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.morva-ready"
+    touch "$WINEPREFIX/.morva-prefix-2"
   fi
 }
 

@@ -297,7 +297,7 @@ const FormWindow::Grid& FormWindow::CurrentGrid() {
 }
 
 int FormWindow::TileAt(int px, int py) {
-    const float x = TwipsX(px), y = TwipsX(py);
+    const float x = Twips(px), y = Twips(py);
     const Grid& g = CurrentGrid();
     if (g.ok) {
         const double cf = std::floor((x - g.left) / g.width);
@@ -494,8 +494,8 @@ void FormWindow::DrawTiles(const RECT& area) {
         return;
     }
     // Only the rows and columns that meet the area; the records were checked to be a grid.
-    const double x0 = TwipsX(area.left), x1 = TwipsX(area.right);
-    const double y0 = TwipsX(area.top), y1 = TwipsX(area.bottom);
+    const double x0 = Twips(area.left), x1 = Twips(area.right);
+    const double y0 = Twips(area.top), y1 = Twips(area.bottom);
     const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
     const int c1 =
         std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
@@ -669,7 +669,7 @@ void FormWindow::MouseDown(int button, WPARAM wp, LPARAM lp) {
     }
     if (pressed_.target == Target::Bar) {
         const RECT bar = ControlRect(frmMain::Bar);
-        const float bx = TwipsX(x - bar.left), by = TwipsX(y - bar.top);
+        const float bx = Twips(x - bar.left), by = Twips(y - bar.top);
         const int shift = ShiftState();
         Dispatch([=] { frmMain::Bar_MouseDown(button, shift, bx, by); });
     }
@@ -691,7 +691,7 @@ void FormWindow::MouseUp(int button, WPARAM wp, LPARAM lp) {
         if (index < 0 || index > frmMain::Board.UBound())
             return;
         const ImageRec& r = frmMain::Board[index];
-        const float tx = TwipsX(x) - r.Left, ty = TwipsX(y) - r.Top;
+        const float tx = Twips(x) - r.Left, ty = Twips(y) - r.Top;
         const auto i = static_cast<std::int16_t>(index);
         if (!Dispatch([=] { frmMain::Board_MouseUp(i, button, shift, tx, ty); }))
             return;
@@ -702,7 +702,7 @@ void FormWindow::MouseUp(int button, WPARAM wp, LPARAM lp) {
     }
     case Target::Bar: {
         const RECT bar = ControlRect(frmMain::Bar);
-        const float bx = TwipsX(x - bar.left), by = TwipsX(y - bar.top);
+        const float bx = Twips(x - bar.left), by = Twips(y - bar.top);
         Dispatch([=] { frmMain::Bar_MouseUp(button, shift, bx, by); });
         return;
     }
@@ -736,25 +736,25 @@ void FormWindow::MouseMove(WPARAM wp, LPARAM lp) {
             return;
         const ImageRec& r = frmMain::Board[hit.index];
         const auto i = static_cast<std::int16_t>(hit.index);
-        const float tx = TwipsX(x) - r.Left, ty = TwipsX(y) - r.Top;
+        const float tx = Twips(x) - r.Left, ty = Twips(y) - r.Top;
         Dispatch([=] { frmMain::Board_MouseMove(i, buttons, shift, tx, ty); });
         return;
     }
     case Target::Form: {
-        const float fx = TwipsX(x), fy = TwipsX(y);
+        const float fx = Twips(x), fy = Twips(y);
         Dispatch([=] { frmMain::Form_MouseMove(buttons, shift, fx, fy); });
         return;
     }
     case Target::Panel: {
         const RECT panel = PanelRect();
-        const float px = TwipsX(x - panel.left), py = TwipsX(y - panel.top);
+        const float px = Twips(x - panel.left), py = Twips(y - panel.top);
         Dispatch([=] { frmMain::Tools_MouseMove(buttons, shift, px, py); });
         return;
     }
     case Target::Bar: {
         // The bar moves with the panel: its own coordinates, wherever it is now.
         const RECT bar = ControlRect(frmMain::Bar);
-        const float bx = TwipsX(x - bar.left), by = TwipsX(y - bar.top);
+        const float bx = Twips(x - bar.left), by = Twips(y - bar.top);
         Dispatch([=] { frmMain::Bar_MouseMove(buttons, shift, bx, by); });
         return;
     }
@@ -762,7 +762,7 @@ void FormWindow::MouseMove(WPARAM wp, LPARAM lp) {
         const Label& label = frmMain::lButton[hit.index];
         const RECT panel = PanelRect();
         const RECT own = TwipsRect(label.Left(), label.Top(), 0, 0);
-        const float lx = TwipsX(x - panel.left - own.left), ly = TwipsX(y - panel.top - own.top);
+        const float lx = Twips(x - panel.left - own.left), ly = Twips(y - panel.top - own.top);
         const auto i = static_cast<std::int16_t>(hit.index);
         Dispatch([=] { frmMain::lButton_MouseMove(i, buttons, shift, lx, ly); });
         return;

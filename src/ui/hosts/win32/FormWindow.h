@@ -62,7 +62,7 @@ public:
     /// come up on the panel too, once the current event is over.
     void CheckHeldKeysLater();
 
-    /// Paint events handled and tiles drawn so far (for the start-up benchmark and tests).
+    /// Paint events handled so far (for the start-up benchmark).
     long long Paints() const { return paints_; }
 
 private:
@@ -105,7 +105,8 @@ private:
     void MouseMove(WPARAM wp, LPARAM lp);
     void Key(bool down, WPARAM wp, LPARAM lp);
     void DeliverMissedKeyUps();
-    float TwipsX(int px) const { return static_cast<float>(px * 1440.0 / dpi_); }
+    /// A length in physical pixels as twips.
+    float Twips(int px) const { return static_cast<float>(px * 1440.0 / dpi_); }
 
     HWND hwnd_ = nullptr;
     int dpi_ = 96;

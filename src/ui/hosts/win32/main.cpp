@@ -3,6 +3,7 @@
 
 #include "ui/frmMain.h"
 #include "ui/hosts/win32/Win32Host.h"
+#include "ui/toolkit/windows/Wide.h"
 
 /// Starts the game: builds the window, runs the load event, shows the window and runs the
 /// message loop; answers the program's exit status.
@@ -11,8 +12,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     tk::SetHost(&host);
     frmMain::CreateControls();
     if (!host.BuildWindow()) {
-        MessageBoxW(nullptr, L"The game's window could not be created.", L"Morva",
-                    MB_OK | MB_ICONERROR);
+        const std::string why = tk::win::ErrorText(GetLastError());
+        tk::win::Dispatch([&] { tk::Fatal("the game's window could not be created: " + why); });
         return 1;
     }
     // The load event runs before the window is first shown.
