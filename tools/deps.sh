@@ -26,14 +26,12 @@ case "${1:-build}" in
   screenshot) need+=(xvfb xdotool imagemagick python3-pil) ;;   # tools/screenshot.sh
 esac
 
-# Node and npm run the browser tests; they come with the machine (Debian's npm package would
-# conflict with a nodesource node, so it is never installed from here).
+# Node and npm run the browser tests. Where the machine brings its own (a nodesource node comes
+# with npm), they are used as they are: Debian's npm package would conflict with it. Only where
+# there is no npm at all do Debian's nodejs and npm come in.
 case "${1:-build}" in
   test|web)
-    for tool in node npm; do
-      command -v "$tool" >/dev/null ||
-        { echo "tools/deps.sh: $tool is needed on PATH for the browser build and its tests" >&2; exit 1; }
-    done ;;
+    command -v npm >/dev/null || need+=(nodejs npm) ;;
 esac
 
 missing=()
