@@ -241,6 +241,44 @@ TEST_F(QtWindow, RefreshPaintsWhatChangedAtOnceAndNothingElse) {
     EXPECT_EQ(Board()->PaintCount(), before + 1);
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+TEST_F(QtWindow, AWindowEventsChangesArePaintedOnceAtItsEnd) {
+    Settle();
+    const int before = Board()->PaintCount();
+    PaintCounter same(Widget(frmMain::lSelected)), changed(Widget(frmMain::lMessages));
+    ASSERT_TRUE(Widget(frmMain::lSelected)->isVisible());
+    ASSERT_TRUE(Widget(frmMain::lMessages)->isVisible());
+    tk::qt::Dispatch([&] {
+        frmMain::Board.SetPicture(FreeTile(), tk::SolidPicture(32, 32, 0x00FF00));
+        frmMain::lSelected.Refresh();
+        EXPECT_EQ(Board()->PaintCount(), before) << "held until the event ends";
+        // Changed and changed back within the event: nothing to repaint.
+        const std::string caption = frmMain::lSelected.Caption();
+        frmMain::lSelected.SetCaption(caption + " and more");
+        frmMain::lSelected.SetCaption(caption);
+        frmMain::lMessages.SetCaption(frmMain::lMessages.Caption() + " new");
+    });
+    EXPECT_EQ(Board()->PaintCount(), before + 1) << "painted as the event ends";
+    EXPECT_EQ(changed.Paints, 1);
+    Settle();
+    EXPECT_EQ(Board()->PaintCount(), before + 1) << "in one paint";
+    EXPECT_EQ(changed.Paints, 1);
+    EXPECT_EQ(same.Paints, 0);
+}
+
 TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
     const int before = Board()->PaintCount();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 
 #include "ui/frmMain.h"
 #include "ui/hosts/qt/QtSupport.h"
@@ -18,6 +19,9 @@
 namespace tk::qt {
 
 namespace {
+
+// Labels changed inside the current window event, whose look is checked when it is painted.
+QList<QPointer<LabelWidget>> pendingLooks;
 
 // Text of a disabled label: greyed, as a disabled label looks.
 const QColor DisabledText(0x80, 0x80, 0x80);
@@ -32,7 +36,7 @@ bool Clicks(Qt::MouseButton button) {
 
 } // namespace
 
-void ControlWidget::SyncPlacement(const tk::Control& control) {
+void ControlWidget::SyncPlacement(const tk::Control& control, bool repaint) {
     const QRect r = TwipsToPixels(control.Left(), control.Top(), control.Width(), control.Height());
     if (geometry() != r)
         setGeometry(r);
@@ -41,7 +45,8 @@ void ControlWidget::SyncPlacement(const tk::Control& control) {
         setVisible(control.Visible());
     if (testAttribute(Qt::WA_ForceDisabled) == control.Enabled())
         setEnabled(control.Enabled());
-    update();
+    if (repaint)
+        update();
 }
 
 void ControlWidget::changeEvent(QEvent* event) {
@@ -208,7 +213,45 @@ void LabelWidget::Sync() {
         fontShown_ = f;
         font_ = ToQFont(f);
     }
-    SyncPlacement(control_);
+    // A new place or visibility repaints through Qt itself; the look is checked here.
+    SyncPlacement(control_, false);
+    if (!InDispatch()) {
+        UpdateIfLookChanged();
+        return;
+    }
+    if (!lookPending_) {
+        lookPending_ = true;
+        pendingLooks.append(this);
+    }
+}
+
+LabelWidget::Look LabelWidget::LookNow() const {
+    Look look;
+    look.caption = control_.Caption();
+    look.fore = control_.ForeColor();
+    look.back = control_.BackColor();
+    look.opaque = control_.Opaque();
+    look.enabled = control_.Enabled();
+    look.centred = control_.Alignment() == tk::Align::Center;
+    look.autoSize = control_.AutoSize();
+    look.font = control_.TextFont();
+    return look;
+}
+
+void LabelWidget::UpdateIfLookChanged() {
+    lookPending_ = false;
+    Look now = LookNow();
+    if (now == shown_)
+        return;
+    shown_ = std::move(now);
+    update();
+}
+
+void LabelWidget::UpdateChangedLooks() {
+    const QList<QPointer<LabelWidget>> labels = std::exchange(pendingLooks, {});
+    for (const QPointer<LabelWidget>& label : labels)
+        if (label)
+            label->UpdateIfLookChanged();
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {

@@ -1,6 +1,8 @@
 // The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
 #pragma once
 
+#include <string>
+
 #include <QFont>
 #include <QSet>
 #include <QWidget>
@@ -17,8 +19,8 @@ public:
     virtual void Sync() = 0;
 
 protected:
-    /// Places and shows the widget as `control` says.
-    void SyncPlacement(const tk::Control& control);
+    /// Places and shows the widget as `control` says; with `repaint`, schedules a repaint.
+    void SyncPlacement(const tk::Control& control, bool repaint = true);
     /// No repaint when the window as a whole is disabled or enabled: the look follows the
     /// control's own record, and Sync repaints when that changes.
     void changeEvent(QEvent* event) override;
@@ -86,8 +88,14 @@ public:
     };
     /// The label for `control`; `index` is its lButton index for Role::Command.
     LabelWidget(const tk::Label& control, Role role, int index, QWidget* parent);
-    /// Follows the label's record: place, visibility, enabled state, font and look.
+    /// Follows the label's record: place, visibility, enabled state, font and look. Inside a
+    /// window event the look is compared with what the label shows only when the event's
+    /// changes are painted (UpdateChangedLooks), so that a label changed and changed back
+    /// within one event is not repainted.
     void Sync() override;
+    /// Schedules a repaint of every label whose look differs from what it shows now, of those
+    /// changed since the last call.
+    static void UpdateChangedLooks();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,7 +104,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // What a label's pixels depend on besides its size.
+    struct Look {
+        std::string caption;
+        tk::Colour fore = 0, back = 0;
+        bool opaque = false, enabled = false, centred = false, autoSize = false;
+        tk::Font font;
+        bool operator==(const Look& o) const {
+            return caption == o.caption && fore == o.fore && back == o.back &&
+                   opaque == o.opaque && enabled == o.enabled && centred == o.centred &&
+                   autoSize == o.autoSize && font.Family == o.font.Family &&
+                   font.Size == o.font.Size;
+        }
+    };
+    Look LookNow() const;
+    void UpdateIfLookChanged();
+
     const tk::Label& control_;
+    Look shown_;             // the look of the last paint, or the one due at the next
+    bool lookPending_ = false; // a change waits for UpdateChangedLooks
     Role role_;
     int index_;
     bool pressed_ = false;

@@ -98,9 +98,11 @@ QtHost::QtHost() {
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
     wake_.setInterval(1);
+    qt::SetAfterEvent([this] { PaintChanges(); });
 }
 
 QtHost::~QtHost() {
+    qt::SetAfterEvent({});
     SetHost(nullptr);
     widgets_.clear();
     window_.reset();
@@ -188,13 +190,38 @@ void QtHost::TileChanged(int index) {
 }
 
 void QtHost::Refresh(const Control& control) {
-    // Everything that changed is painted and put on the screen now, in one go: the control
-    // itself when it changed, and whatever else waits. A control that did not change already
-    // shows what it should, and several calls in a row (the panel's colour, the message line,
-    // the selection, as each opponent's turn begins) cost one paint and not three.
+    // Everything that changed is painted and put on the screen in one go: the control itself
+    // when it changed, and whatever else waits. A control that did not change already shows
+    // what it should, and several calls in a row (the panel's colour, the message line, the
+    // selection, as each opponent's turn begins) cost one paint and not three. Inside a window
+    // event the paint waits until the game next lets the window run: the end of the event, a
+    // pause or a dialog, each of which shows it before anything else happens. Painting at
+    // every call instead cost each click a paint, a flush and a round trip to the X server
+    // per Refresh, for pixels that the next one covered again at once.
     (void)control;
-    if (window_)
-        QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
+    refreshHeld_ = true;
+    if (!qt::InDispatch())
+        PaintHeldRefresh();
+}
+
+void QtHost::PaintHeldRefresh() {
+    // The labels changed so far get their repaint scheduled in any case: a pause or a dialog
+    // paints what is scheduled.
+    qt::LabelWidget::UpdateChangedLooks();
+    if (refreshHeld_)
+        PaintChanges();
+}
+
+void QtHost::PaintChanges() {
+    refreshHeld_ = false;
+    qt::LabelWidget::UpdateChangedLooks();
+    if (!window_)
+        return;
+    // Showing or hiding a label leaves Qt a note to repaint what lay beneath it later, which
+    // would cost a second paint and flush of its own after the first: taken in first, it is
+    // part of the one paint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
 }
 
 void QtHost::MeasureText(const Font& font, const std::string& text, float& width, float& height) {
@@ -211,6 +238,7 @@ void QtHost::MeasureText(const Font& font, const std::string& text, float& width
 
 int QtHost::PopupMenu(const std::vector<std::string>& items) {
     FlushTileChanges(); // the dialog's event loop paints the board as it is now
+    PaintHeldRefresh();
     // No parent, as for the dialogs: the menu must not depend on the window's state.
     QMenu menu;
     std::vector<QAction*> actions;
@@ -230,6 +258,7 @@ int QtHost::PopupMenu(const std::vector<std::string>& items) {
 
 bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
     FlushTileChanges(); // the dialog's event loop paints the board as it is now
+    PaintHeldRefresh();
     // No parent: the window may be disabled while the question is asked.
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
                     qt::TextLines(text).join(QLatin1Char('\n')),
@@ -243,6 +272,7 @@ bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
 
 std::string QtHost::InputBox(const std::string& prompt, const std::string& title) {
     FlushTileChanges(); // the dialog's event loop paints the board as it is now
+    PaintHeldRefresh();
     QInputDialog dialog;
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdString(title));
@@ -270,6 +300,7 @@ void QtHost::ReportFatal(const std::string& text) {
 }
 
 void QtHost::PumpEvents() {
+    PaintHeldRefresh();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // With nothing pending, wait for the next event or the timer, whichever comes first: a
     // busy wait of the game then sleeps instead of spinning while the window keeps painting.
@@ -279,6 +310,7 @@ void QtHost::PumpEvents() {
 }
 
 void QtHost::PumpEventsUntil(double deadline) {
+    PaintHeldRefresh();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Sleep until the next event or the end of the pause. Each wake-up costs the processor
     // far more than handling the events, so a pause sleeps in one piece. Timers count whole

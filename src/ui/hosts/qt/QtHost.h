@@ -70,11 +70,19 @@ public:
     void Quit(int exitCode) override;
 
 private:
+    /// Schedules the repaints that the labels changed so far need, and paints and puts on the
+    /// screen everything that changed if a Refresh asked for it.
+    void PaintHeldRefresh();
+    /// Paints and puts on the screen everything that changed so far, in one go; runs at the
+    /// end of every window event, so that what the event changed shows before the next one.
+    void PaintChanges();
+
     std::unique_ptr<qt::FormWindow> window_;
     std::unordered_map<const Control*, qt::ControlWidget*> widgets_;
     QTimer wake_; // wakes an idle event pump after about a millisecond
     std::uint64_t seedCounter_ = 0;
     std::uint64_t lastSeed_ = 0;
+    bool refreshHeld_ = false; // a Refresh inside a window event waits for its end
     bool quitRequested_ = false;
     int quitCode_ = 0;
 };

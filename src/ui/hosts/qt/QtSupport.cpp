@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 
@@ -58,15 +59,33 @@ NativePicture& NativeOf(const tk::Picture& picture) {
 
 } // namespace
 
+namespace {
+std::function<void()> afterEvent;
+int dispatchDepth = 0;
+} // namespace
+
+void SetAfterEvent(std::function<void()> hook) { afterEvent = std::move(hook); }
+
+bool InDispatch() { return dispatchDepth > 0; }
+
 bool Dispatch(const std::function<void()>& handler) {
+    bool running = false;
     try {
-        return tk::Deliver(handler);
+        struct Depth {
+            Depth() { ++dispatchDepth; }
+            ~Depth() { --dispatchDepth; }
+            Depth(const Depth&) = delete;
+            Depth& operator=(const Depth&) = delete;
+        } depth;
+        running = tk::Deliver(handler);
     } catch (const std::exception& e) {
         FailInternal(e.what());
     } catch (...) {
         FailInternal("unknown exception");
     }
-    return false;
+    if (afterEvent)
+        afterEvent();
+    return running;
 }
 
 int ButtonCode(Qt::MouseButton button) {

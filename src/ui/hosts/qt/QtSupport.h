@@ -22,6 +22,11 @@ inline constexpr double TwipsPerPixel = 15.0;
 /// Runs one window event's handler in the game through tk::Deliver; no exception ever
 /// leaves it, so none can cross Qt's event dispatch. Answers false once the program has ended.
 bool Dispatch(const std::function<void()>& handler);
+/// Sets what runs each time a dispatched window event has returned, before the next event is
+/// handled (the host puts a refresh held back during the event on the screen); empty for none.
+void SetAfterEvent(std::function<void()> hook);
+/// True while a dispatched window event's handler runs.
+bool InDispatch();
 
 /// The game's code for one mouse button (left 1, right 2, middle 4; 0 for any other).
 int ButtonCode(Qt::MouseButton button);
