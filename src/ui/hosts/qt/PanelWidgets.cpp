@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -156,6 +157,13 @@ void ToolsWidget::KeyReleasedElsewhere(const QKeyEvent& event) {
     QMetaObject::invokeMethod(
         this, [=] { Dispatch([=] { frmMain::Tools_KeyUp(key, shift); }); }, Qt::QueuedConnection);
 }
+
+// The panel draws no focus mark, so it looks the same with and without the focus. Qt's
+// default repaints the whole panel on each change, and the panel loses the focus and takes it
+// back with every pause after the human's click (the window is disabled for it).
+void ToolsWidget::focusInEvent(QFocusEvent* event) { event->accept(); }
+
+void ToolsWidget::focusOutEvent(QFocusEvent* event) { event->accept(); }
 
 bool ToolsWidget::focusNextPrevChild(bool) {
     // Tab is a key like any other here: no other widget may take the focus.
