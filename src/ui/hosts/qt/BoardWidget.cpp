@@ -21,8 +21,6 @@ namespace {
 // of thousands of small pieces costs Qt more to build and clip than the pixels it saves.
 constexpr int MaxTileUpdates = 64;
 
-bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
-
 } // namespace
 
 BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
@@ -58,7 +56,7 @@ void BoardWidget::TileChanged(int index) {
     if (shown_.size() < static_cast<std::size_t>(count))
         shown_.resize(static_cast<std::size_t>(count));
     const QRect now = TileRect(index);
-    if (!gridDirty_ && !(grid_.ok && FitsGrid(index) &&
+    if (!gridDirty_ && !(grid_.ok && grid_.Fits(frmMain::Board, index) &&
                          now == grid_.Rect(index % grid_.rowLen, index / grid_.rowLen)))
         gridDirty_ = true;
 
@@ -101,38 +99,15 @@ void BoardWidget::changeEvent(QEvent* event) {
 
 void BoardWidget::BackgroundChanged() { update(); }
 
-bool BoardWidget::FitsGrid(int index) const {
-    if (index >= grid_.count)
-        return false;
-    const tk::ImageRec& r = frmMain::Board[index];
-    return Same(r.Width, grid_.width) && Same(r.Height, grid_.height) &&
-           Same(r.Left, grid_.left + (index % grid_.rowLen) * grid_.width) &&
-           Same(r.Top, grid_.top + (index / grid_.rowLen) * grid_.height);
-}
-
 const BoardWidget::Grid& BoardWidget::CurrentGrid() const {
     const int count = frmMain::Board.Count();
     if (!gridDirty_ && grid_.count == count)
         return grid_;
     gridDirty_ = false;
     grid_ = Grid{};
-    grid_.count = count;
-    if (count == 0)
+    static_cast<tk::TileGrid&>(grid_) = tk::FindTileGrid(frmMain::Board);
+    if (grid_.rowLen <= 0)
         return grid_;
-    const tk::ImageRec& first = frmMain::Board[0];
-    if (first.Width <= 0 || first.Height <= 0)
-        return grid_;
-    grid_.left = first.Left;
-    grid_.top = first.Top;
-    grid_.width = first.Width;
-    grid_.height = first.Height;
-    grid_.rowLen = count;
-    for (int i = 1; i < count; ++i)
-        if (!Same(frmMain::Board[i].Top, first.Top)) {
-            grid_.rowLen = i;
-            break;
-        }
-    grid_.rows = (count + grid_.rowLen - 1) / grid_.rowLen;
     // The pixel edges, rounded as TwipsToPixels rounds each tile's own.
     const auto px = [](double twips) {
         return static_cast<int>(std::lround(twips / TwipsPerPixel));
@@ -143,35 +118,18 @@ const BoardWidget::Grid& BoardWidget::CurrentGrid() const {
     grid_.rowPx.resize(static_cast<std::size_t>(grid_.rows) + 1);
     for (int r = 0; r <= grid_.rows; ++r)
         grid_.rowPx[static_cast<std::size_t>(r)] = px(grid_.top + r * grid_.height);
-    // Every record is checked once here, so that the grid arithmetic below can be trusted,
-    // to the pixel.
-    for (int i = 0; i < count; ++i)
-        if (!FitsGrid(i) || TileRect(i) != grid_.Rect(i % grid_.rowLen, i / grid_.rowLen))
-            return grid_;
-    grid_.ok = true;
+    // The records sit on the grid in twips; the arithmetic below must hold to the pixel too.
+    if (grid_.ok)
+        for (int i = 0; i < count; ++i)
+            if (TileRect(i) != grid_.Rect(i % grid_.rowLen, i / grid_.rowLen)) {
+                grid_.ok = false;
+                break;
+            }
     return grid_;
 }
 
 int BoardWidget::TileAt(QPointF pos) const {
-    const float x = ToTwips(pos.x()), y = ToTwips(pos.y());
-    const Grid& g = CurrentGrid();
-    if (g.ok) {
-        const double cf = std::floor((x - g.left) / g.width);
-        const double rf = std::floor((y - g.top) / g.height);
-        if (cf < 0 || rf < 0 || cf >= g.rowLen || rf >= g.rows)
-            return -1;
-        const int index = static_cast<int>(rf) * g.rowLen + static_cast<int>(cf);
-        if (index >= g.count)
-            return -1;
-        const tk::ImageRec& r = frmMain::Board[index];
-        const bool inside =
-            x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height;
-        // Tiles of a regular grid do not overlap, so the one found is the only candidate;
-        // a point on a rounding edge is left to the exact search.
-        if (inside)
-            return r.Visible ? index : -1;
-    }
-    return frmMain::Board.HitTest(x, y);
+    return tk::TileAt(CurrentGrid(), frmMain::Board, ToTwips(pos.x()), ToTwips(pos.y()));
 }
 
 void BoardWidget::DrawTile(QPainter& painter, int index, const QRect& target, bool fillBehind) {

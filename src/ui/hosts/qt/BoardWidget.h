@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "ui/toolkit/TileGrid.h"
 #include "ui/toolkit/Toolkit.h"
 
 class QPainter;
@@ -50,11 +51,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // The tiles as a regular grid: element i at column i % rowLen, row i / rowLen.
-    struct Grid {
-        bool ok = false;
-        int count = 0, rowLen = 0, rows = 0;
-        double left = 0, top = 0, width = 0, height = 0;
+    // The tiles as a regular grid, with the pixel edges of its columns and rows.
+    struct Grid : tk::TileGrid {
         std::vector<int> colPx, rowPx; // the pixel edges of the columns and rows
         /// The rectangle of the tile at column `c` and row `r`, in logical pixels.
         QRect Rect(int c, int r) const {
@@ -64,7 +62,6 @@ private:
     };
 
     const Grid& CurrentGrid() const;
-    bool FitsGrid(int index) const;
     static QRegion GridArea(const Grid& grid);
     void DrawTiles(QPainter& painter, const QRect& area);
     void DrawTile(QPainter& painter, int index, const QRect& target, bool fillBehind);

@@ -65,8 +65,6 @@ bool Covers(const WebHost::Rect& outer, const WebHost::Rect& inner) {
            inner.Y + inner.H <= outer.Y + outer.H;
 }
 
-bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
-
 // Sizes in points at 96 dots per inch, as the desktop draws them.
 double PointsToPixels(float points) { return static_cast<double>(points) * 96.0 / 72.0; }
 
@@ -220,7 +218,7 @@ void WebHost::TileChanged(int index) {
     }
     if (shown_.size() < static_cast<std::size_t>(count))
         shown_.resize(static_cast<std::size_t>(count));
-    if (!gridDirty_ && !(grid_.ok && FitsGrid(index)))
+    if (!gridDirty_ && !(grid_.ok && grid_.Fits(frmMain::Board, index)))
         gridDirty_ = true;
     const Rect now = TileRect(index);
     Rect& before = shown_[static_cast<std::size_t>(index)];
@@ -238,63 +236,17 @@ WebHost::Rect WebHost::TileRect(int index) const {
     return TwipsToPixels(r.Left, r.Top, r.Width, r.Height);
 }
 
-bool WebHost::FitsGrid(int index) const {
-    if (index >= grid_.count)
-        return false;
-    const ImageRec& r = frmMain::Board[index];
-    return Same(r.Width, grid_.width) && Same(r.Height, grid_.height) &&
-           Same(r.Left, grid_.left + (index % grid_.rowLen) * grid_.width) &&
-           Same(r.Top, grid_.top + (index / grid_.rowLen) * grid_.height);
-}
 
 const WebHost::Grid& WebHost::CurrentGrid() const {
-    const int count = frmMain::Board.Count();
-    if (!gridDirty_ && grid_.count == count)
-        return grid_;
-    gridDirty_ = false;
-    grid_ = Grid{};
-    grid_.count = count;
-    if (count == 0)
-        return grid_;
-    const ImageRec& first = frmMain::Board[0];
-    if (first.Width <= 0 || first.Height <= 0)
-        return grid_;
-    grid_.left = first.Left;
-    grid_.top = first.Top;
-    grid_.width = first.Width;
-    grid_.height = first.Height;
-    grid_.rowLen = count;
-    for (int i = 1; i < count; ++i)
-        if (!Same(frmMain::Board[i].Top, first.Top)) {
-            grid_.rowLen = i;
-            break;
-        }
-    grid_.rows = (count + grid_.rowLen - 1) / grid_.rowLen;
-    // Every record is checked once here, so that the grid arithmetic can be trusted.
-    for (int i = 0; i < count; ++i)
-        if (!FitsGrid(i))
-            return grid_;
-    grid_.ok = true;
+    if (gridDirty_ || grid_.count != frmMain::Board.Count()) {
+        gridDirty_ = false;
+        grid_ = tk::FindTileGrid(frmMain::Board);
+    }
     return grid_;
 }
 
 int WebHost::TileAt(double px, double py) const {
-    const float x = ToTwips(px), y = ToTwips(py);
-    const Grid& g = CurrentGrid();
-    if (g.ok) {
-        const double cf = std::floor((x - g.left) / g.width);
-        const double rf = std::floor((y - g.top) / g.height);
-        if (cf < 0 || rf < 0 || cf >= g.rowLen || rf >= g.rows)
-            return -1;
-        const int index = static_cast<int>(rf) * g.rowLen + static_cast<int>(cf);
-        if (index >= g.count)
-            return -1;
-        const ImageRec& r = frmMain::Board[index];
-        // A point on a rounding edge is left to the exact search.
-        if (x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height)
-            return r.Visible ? index : -1;
-    }
-    return frmMain::Board.HitTest(x, y);
+    return tk::TileAt(CurrentGrid(), frmMain::Board, ToTwips(px), ToTwips(py));
 }
 
 void WebHost::DrawTile(int index, std::vector<double>& batch) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/toolkit/TileGrid.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace tk {
@@ -53,11 +54,7 @@ public:
 private:
     // What a pointer event went to, topmost first as the panel stacks its children.
     enum class Target { Board, Panel, Bar, Face, Selected, Button0, Messages = Button0 + 5 };
-    struct Grid {
-        bool ok = false;
-        int count = -1, rowLen = 1, rows = 0;
-        double left = 0, top = 0, width = 0, height = 0;
-    };
+    using Grid = tk::TileGrid;
 
     // Painting.
     void Invalidate(const Rect& r);
@@ -71,7 +68,6 @@ private:
     Rect TileRect(int index) const;
     Rect PanelRect() const;
     const Grid& CurrentGrid() const;
-    bool FitsGrid(int index) const;
     int TileAt(double x, double y) const;
 
     // Input.

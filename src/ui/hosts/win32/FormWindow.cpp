@@ -27,8 +27,6 @@ constexpr COLORREF DisabledText = RGB(0x80, 0x80, 0x80);
 
 COLORREF ToColorRef(Colour c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
-bool Same(double a, double b) { return std::fabs(a - b) < 0.01; }
-
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Intersect(const RECT& a, const RECT& b) {
@@ -257,63 +255,17 @@ RECT FormWindow::ControlRect(const Control& c) const {
     return c.Visible() ? Intersect(r, panel) : RECT{0, 0, 0, 0};
 }
 
-bool FormWindow::FitsGrid(int index) const {
-    if (index >= grid_.count)
-        return false;
-    const ImageRec& r = frmMain::Board[index];
-    return Same(r.Width, grid_.width) && Same(r.Height, grid_.height) &&
-           Same(r.Left, grid_.left + (index % grid_.rowLen) * grid_.width) &&
-           Same(r.Top, grid_.top + (index / grid_.rowLen) * grid_.height);
-}
 
 const FormWindow::Grid& FormWindow::CurrentGrid() {
-    const int count = frmMain::Board.Count();
-    if (!gridDirty_ && grid_.count == count)
-        return grid_;
-    gridDirty_ = false;
-    grid_ = Grid{};
-    grid_.count = count;
-    if (count == 0)
-        return grid_;
-    const ImageRec& first = frmMain::Board[0];
-    if (first.Width <= 0 || first.Height <= 0)
-        return grid_;
-    grid_.left = first.Left;
-    grid_.top = first.Top;
-    grid_.width = first.Width;
-    grid_.height = first.Height;
-    grid_.rowLen = count;
-    for (int i = 1; i < count; ++i)
-        if (!Same(frmMain::Board[i].Top, first.Top)) {
-            grid_.rowLen = i;
-            break;
-        }
-    grid_.rows = (count + grid_.rowLen - 1) / grid_.rowLen;
-    for (int i = 0; i < count; ++i)
-        if (!FitsGrid(i))
-            return grid_;
-    grid_.ok = true;
+    if (gridDirty_ || grid_.count != frmMain::Board.Count()) {
+        gridDirty_ = false;
+        grid_ = tk::FindTileGrid(frmMain::Board);
+    }
     return grid_;
 }
 
 int FormWindow::TileAt(int px, int py) {
-    const float x = Twips(px), y = Twips(py);
-    const Grid& g = CurrentGrid();
-    if (g.ok) {
-        const double cf = std::floor((x - g.left) / g.width);
-        const double rf = std::floor((y - g.top) / g.height);
-        if (cf < 0 || rf < 0 || cf >= g.rowLen || rf >= g.rows)
-            return -1;
-        const int index = static_cast<int>(rf) * g.rowLen + static_cast<int>(cf);
-        if (index >= g.count)
-            return -1;
-        const ImageRec& r = frmMain::Board[index];
-        // Tiles of a regular grid do not overlap; a point on a rounding edge is left to the
-        // exact search.
-        if (x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height)
-            return r.Visible ? index : -1;
-    }
-    return frmMain::Board.HitTest(x, y);
+    return tk::TileAt(CurrentGrid(), frmMain::Board, Twips(px), Twips(py));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,7 +334,7 @@ void FormWindow::TileChanged(int index) {
     }
     if (shownTiles_.size() < static_cast<std::size_t>(count))
         shownTiles_.resize(static_cast<std::size_t>(count), RECT{0, 0, 0, 0});
-    if (!gridDirty_ && !(grid_.ok && FitsGrid(index)))
+    if (!gridDirty_ && !(grid_.ok && grid_.Fits(frmMain::Board, index)))
         gridDirty_ = true;
     const RECT now = TileRect(index);
     RECT& before = shownTiles_[static_cast<std::size_t>(index)];

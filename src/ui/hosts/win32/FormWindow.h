@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/toolkit/TileGrid.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace tk::win {
@@ -84,13 +85,8 @@ private:
 
     // The tiles as a regular grid (element i at column i % rowLen, row i / rowLen), as the
     // board lays them out; checked once, so that hit tests and redraws need no search.
-    struct Grid {
-        bool ok = false;
-        int count = 0, rowLen = 0, rows = 0;
-        double left = 0, top = 0, width = 0, height = 0;
-    };
+    using Grid = tk::TileGrid;
     const Grid& CurrentGrid();
-    bool FitsGrid(int index) const;
     int TileAt(int x, int y);
 
     // Input.

@@ -1,0 +1,28 @@
+// The board's images read as a regular grid, so that hosts hit-test and redraw by arithmetic.
+#pragma once
+
+#include "ui/toolkit/Toolkit.h"
+
+namespace tk {
+
+/// The board's images as a regular grid: element i at column i % rowLen, row i / rowLen.
+/// Positions in twips. `ok` only when every image sits exactly on its place; otherwise a host
+/// falls back on searching the records.
+struct TileGrid {
+    bool ok = false;
+    int count = 0, rowLen = 0, rows = 0;
+    double left = 0, top = 0, width = 0, height = 0;
+
+    /// True when element `index` of `board` has the size and place the grid gives it.
+    bool Fits(const ImageArray& board, int index) const;
+};
+
+/// Reads the grid off `board`: element 0 gives the size and origin, the first element on
+/// another row the row length; every element is then checked once.
+TileGrid FindTileGrid(const ImageArray& board);
+
+/// The visible image of `board` under the point (twips), or -1: by the grid's arithmetic when
+/// it holds, by the array's own search otherwise or on a rounding edge.
+int TileAt(const TileGrid& grid, const ImageArray& board, float x, float y);
+
+} // namespace tk
