@@ -1,0 +1,91 @@
+# The random player of the real-window tests (Qt under Xvfb, morva.exe under Wine), sourced by
+# each: its actions, its answers to the dialogs, the run and the check that the game still
+# paints at the end. The caller sets W and H (the screen), work (a scratch folder), label (for
+# reports), focus_verb (the xdotool verb that gives a dialog the keyboard: windowactivate where
+# there is a window manager to ask, windowfocus where there is none) and menu_pause (how long
+# the hidden menu takes to open), and defines start_game, check_alive and fail.
+
+# Answers whatever dialog is open: the end-of-game question with Yes, the money box with text.
+answer_dialogs() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "Morva Query" 2>/dev/null); do
+    xdotool "$focus_verb" --sync "$w" key --clearmodifiers Return 2>/dev/null || true
+  done
+  for w in $(xdotool search --onlyvisible --name "Change Money" 2>/dev/null); do
+    local texts=("500" "-40000" "abc" "1e9" "32767.5" "" "   " "0x10" "-32768")
+    xdotool "$focus_verb" --sync "$w" type --delay 1 "${texts[RANDOM % ${#texts[@]}]}" 2>/dev/null || true
+    xdotool key --clearmodifiers Return 2>/dev/null || true
+  done
+}
+
+# One random action as xdotool words. The panel, as laid out at start-up: its labels at x 200
+# to 289, y 64 to 129 ("End Turn" on the last); the close label at x 268 to 285, y 41 to 56,
+# which the clicks leave alone.
+random_action() {
+  local r=$((RANDOM % 100)) x y
+  if [ $r -lt 40 ]; then
+    x=$((RANDOM % W)); y=$((RANDOM % H))
+    echo "mousemove $x $y click --delay 1 $(( RANDOM % 5 == 0 ? 3 : 1 ))"
+  elif [ $r -lt 62 ]; then
+    x=$((200 + RANDOM % 90)); y=$((64 + RANDOM % 66))
+    echo "mousemove $x $y click --delay 1 1"
+  elif [ $r -lt 70 ]; then
+    x=$((8 + RANDOM % 250)); y=$((60 + RANDOM % 100))
+    echo "mousemove $x $y click --delay 1 $(( RANDOM % 2 ? 1 : 3 ))"
+  elif [ $r -lt 78 ]; then
+    local keys=(a z space Shift_L F1 Escape Return x)
+    echo "key --delay 1 ${keys[RANDOM % ${#keys[@]}]}"
+  elif [ $r -lt 86 ]; then
+    # A key held on the panel and a right click on a tile: the hidden menu, then a choice or not.
+    x=$((RANDOM % W)); y=$((200 + RANDOM % (H - 200)))
+    echo "mousemove 100 100 click --delay 1 1 keydown b mousemove $x $y click --delay 1 3 keyup b sleep $menu_pause key --delay 1 $( (( RANDOM % 2 )) && echo Escape || echo Down Down Return)"
+  elif [ $r -lt 94 ]; then
+    x=$((RANDOM % W)); y=$((RANDOM % H))
+    echo "mousemove $x $y"
+  elif [ $r -lt 97 ]; then
+    # The message line, which makes the panel tall or short.
+    echo "mousemove $((10 + RANDOM % 200)) $((145 + RANDOM % 20)) click --delay 1 1"
+  else
+    # A drag of the panel by its title bar.
+    x=$((20 + RANDOM % 200)); y=$((42 + RANDOM % 10))
+    echo "mousemove $x $y mousedown 1 mousemove $((x + RANDOM % 40 - 20)) $((y + RANDOM % 40 - 20)) mouseup 1"
+  fi
+}
+
+# Starts the game, plays `$1` random actions in batches of 50 (a batch runs on while the
+# opponents play), then checks that it still runs and paints: two screenshots around a few
+# clicks differ, and the screen is neither black nor of one colour.
+run_random_input() {
+  local actions=$1 batch _
+  start_game
+  done_actions=0
+  while [ "$done_actions" -lt "$actions" ]; do
+    batch=()
+    for _ in $(seq 50); do
+      batch+=($(random_action) sleep 0.005)
+    done
+    timeout 60 xdotool "${batch[@]}" >/dev/null 2>&1 || true
+    done_actions=$((done_actions + 50))
+    answer_dialogs
+    check_alive
+  done
+
+  answer_dialogs
+  sleep 1
+  check_alive
+  import -window root "$work/a.png"
+  timeout 30 xdotool mousemove 500 400 click 1 sleep 0.3 mousemove 530 430 click 1 sleep 0.3 \
+    mousemove 560 460 click 1 sleep 1 >/dev/null 2>&1 || true
+  answer_dialogs
+  sleep 1
+  kill -0 "$game_pid" 2>/dev/null || fail "the game is not running at the end"
+  import -window root "$work/b.png"
+  local colours mean diff
+  colours=$(convert "$work/b.png" -format "%k" info:)
+  mean=$(convert "$work/b.png" -colorspace Gray -format "%[fx:mean]" info:)
+  diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  echo "$label: $done_actions actions, $starts start(s), $colours colours, mean $mean, $diff pixels changed"
+  [ "$colours" -gt 16 ] || fail "the screen shows only $colours colours"
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the screen is black"
+  [ "${diff%% *}" != "0" ] || fail "nothing was painted after the last clicks"
+}
