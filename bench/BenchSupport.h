@@ -53,6 +53,18 @@ inline double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+/// Splits the arguments from `from` on, "-- A ... -- B ...", into the commands A and B.
+inline std::vector<std::vector<std::string>> Commands(int argc, char** argv, int from) {
+    std::vector<std::vector<std::string>> out;
+    for (int i = from; i < argc; ++i) {
+        if (std::string(argv[i]) == "--")
+            out.emplace_back();
+        else if (!out.empty())
+            out.back().push_back(argv[i]);
+    }
+    return out;
+}
+
 /// One benchmark's median over its repetitions: real time per iteration in microseconds and
 /// the medians of its counters.
 struct Result {

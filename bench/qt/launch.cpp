@@ -87,24 +87,12 @@ RunResult RunOnce(const std::vector<std::string>& cmd) {
     return r;
 }
 
-// Splits "-- A ... -- B ..." into the commands.
-std::vector<std::vector<std::string>> Commands(int argc, char** argv, int from) {
-    std::vector<std::vector<std::string>> out;
-    for (int i = from; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            out.emplace_back();
-        else if (!out.empty())
-            out.back().push_back(argv[i]);
-    }
-    return out;
-}
-
 int Pair(int argc, char** argv) {
     if (argc < 5)
         return 2;
     const std::string row = argv[2], metric = argv[3];
     const int runs = std::atoi(argv[4]);
-    const auto cmds = Commands(argc, argv, 5);
+    const auto cmds = bench::Commands(argc, argv, 5);
     if (cmds.size() != 2 || cmds[0].empty() || cmds[1].empty() || runs < 1)
         return 2;
     // One unmeasured start of each first: the files are then in the page cache for both.
@@ -184,7 +172,7 @@ int Idle(int argc, char** argv) {
         return 2;
     const std::string row = argv[2];
     const double warmup = std::atof(argv[3]), seconds = std::atof(argv[4]);
-    const auto cmds = Commands(argc, argv, 5);
+    const auto cmds = bench::Commands(argc, argv, 5);
     if (cmds.size() != 1 || cmds[0].empty())
         return 2;
     const pid_t pid = Spawn(cmds[0], false);

@@ -438,17 +438,6 @@ struct Bench {
     }
 };
 
-std::vector<std::vector<std::string>> Commands(int argc, char** argv, int from) {
-    std::vector<std::vector<std::string>> out;
-    for (int i = from; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            out.emplace_back();
-        else if (!out.empty())
-            out.back().push_back(argv[i]);
-    }
-    return out;
-}
-
 bool Launch(Program& p, std::vector<std::string> cmd, const std::string& name) {
     p.Name = name;
     if (!p.Start(cmd))
@@ -475,7 +464,7 @@ int main(int argc, char** argv) {
     b.size = argv[1];
     const int runs = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
     const bool full = std::atoi(argv[4]) != 0;
-    const auto cmds = Commands(argc, argv, 5);
+    const auto cmds = bench::Commands(argc, argv, 5);
     if (cmds.size() != 2 || cmds[0].empty() || cmds[1].empty())
         return 2;
     if (!b.screen.Open()) {
