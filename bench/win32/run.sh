@@ -21,4 +21,5 @@ export BENCH_SCREEN=$screen
 bench/win32/launch.py startup "$game" "$bare"
 bench/win32/launch.py idle "$game"
 bench/win32/launch.py memory "$game" "$bare"
-wine "$build/bench/win32/morva_bench_wait.exe"
+# A Windows program ends its lines with CR LF; the table wants plain lines.
+wine "$build/bench/win32/morva_bench_wait.exe" | tr -d '\r'
