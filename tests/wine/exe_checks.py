@@ -165,7 +165,7 @@ def close_dialogs():
             xdo("windowfocus", "--sync", w, "key", "Escape")
 
 
-def game_checks(exe, appdir):
+def game_checks(exe, appdir, attempt=1):
     proc, window = start(exe, appdir)
     if not check(window is not None, "the window appears"):
         proc.kill()
@@ -195,6 +195,17 @@ def game_checks(exe, appdir):
     check(not bad, f"the panel's frame at 8,40 with its colours {bad or ''}")
 
     castles = [i for i, p in board.items() if p == 127]
+    if not castles and attempt < 3:
+        # About one island in 25 puts the human's castle under the panel, where the board is
+        # not read: that game is closed and another island drawn.
+        print(f"note the castle lies under the panel: a new game (attempt {attempt + 1})")
+        xdo("mousemove", *CLOSE, "click", "1")
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        return game_checks(exe, appdir, attempt + 1)
     check(len(castles) == 1, f"one castle is marked selected (tinted): {castles}")
     # The portrait at its own size from 8,56, under the frame's lines at its top and right.
     shown = img.crop((9, 57, 92, 141))
