@@ -146,7 +146,7 @@ void EndTurn() {
 void GameOver(std::int16_t Won) {
     const std::string text =
         std::string(Won == True ? "You won!" : "You lost!") + " Would you like to play again?";
-    if (!tk::host().AskYesNo("Morva Query", text))
+    if (!tk::AskYesNo("Morva Query", text))
         tk::End(0);
 
     for (auto& d : DeadPlayers)

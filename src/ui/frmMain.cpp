@@ -538,7 +538,7 @@ void Board_MouseUp(std::int16_t Index, int Button, int, float, float) {
     if (KeyHeld != True || Button != vbRightButton)
         return;
     Selected = Index;
-    switch (tk::host().PopupMenu(MenuItems)) {
+    switch (tk::PopupMenu(MenuItems)) {
     case 0:
         mnuKill_Click();
         break;
@@ -620,7 +620,7 @@ void mnuKill_Click() {
 void MnuChaMny_Click() {
     if (!IsTileIndex(Selected))
         return;
-    const std::string text = tk::host().InputBox(
+    const std::string text = tk::InputBox(
         "What would you like to change the ammount of money to?", "Change Money");
     if (text.empty()) {
         // The input box was cancelled: nothing changes, and the line tells the player so.

@@ -134,6 +134,21 @@ void DoEventsUntil(double deadline) {
         throw ProgramEnd{exitCode};
 }
 
+int PopupMenu(const std::vector<std::string>& items) {
+    FlushTileChanges();
+    return host().PopupMenu(items);
+}
+
+bool AskYesNo(const std::string& title, const std::string& text) {
+    FlushTileChanges();
+    return host().AskYesNo(title, text);
+}
+
+std::string InputBox(const std::string& prompt, const std::string& title) {
+    FlushTileChanges();
+    return host().InputBox(prompt, title);
+}
+
 double Timer() { return host().Clock(); }
 
 void Randomize() { rng.Seed(host().ClockSeed()); }

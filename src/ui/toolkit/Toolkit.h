@@ -110,8 +110,8 @@ struct ProgramEnd {
 /// when the program has ended. Board images changed by the handler reach the host once each,
 /// with their last state, when it returns (or earlier, at a pump, a Refresh or a dialog).
 bool Deliver(const std::function<void()>& handler);
-/// Passes every board image change still held back to the host now, once per image. A host
-/// calls it before it shows a dialog, whose event loop paints the board.
+/// Passes every board image change still held back to the host now, once per image. The layer
+/// calls it before every pump, Refresh and dialog, since each of them may paint the board.
 void FlushTileChanges();
 /// True once End has been called.
 bool Ended();
@@ -126,6 +126,15 @@ void DoEvents();
 void DoEventsUntil(double deadline);
 /// Monotonic seconds.
 double Timer();
+
+// Dialogs: the host's, with the board's held-back changes passed to it first, since a dialog's
+// own event loop paints the board while it waits.
+/// The popup menu at the pointer; answers the chosen item's index or -1.
+int PopupMenu(const std::vector<std::string>& items);
+/// A Yes/No question modal to the whole system; true on Yes.
+bool AskYesNo(const std::string& title, const std::string& text);
+/// An input box; answers the typed text, empty on cancel.
+std::string InputBox(const std::string& prompt, const std::string& title);
 
 // Random numbers: one generator for the whole game.
 /// Seeds the generator from the host's clock.

@@ -237,7 +237,6 @@ void QtHost::MeasureText(const Font& font, const std::string& text, float& width
 }
 
 int QtHost::PopupMenu(const std::vector<std::string>& items) {
-    FlushTileChanges(); // the dialog's event loop paints the board as it is now
     PaintHeldRefresh();
     // No parent, as for the dialogs: the menu must not depend on the window's state.
     QMenu menu;
@@ -257,7 +256,6 @@ int QtHost::PopupMenu(const std::vector<std::string>& items) {
 }
 
 bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
-    FlushTileChanges(); // the dialog's event loop paints the board as it is now
     PaintHeldRefresh();
     // No parent: the window may be disabled while the question is asked.
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
@@ -271,7 +269,6 @@ bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
 }
 
 std::string QtHost::InputBox(const std::string& prompt, const std::string& title) {
-    FlushTileChanges(); // the dialog's event loop paints the board as it is now
     PaintHeldRefresh();
     QInputDialog dialog;
     dialog.setInputMode(QInputDialog::TextInput);

@@ -389,7 +389,6 @@ void WebHost::MeasureText(const Font& font, const std::string& text, float& widt
 
 int WebHost::PopupMenu(const std::vector<std::string>& items) {
     // The board as it is now stays on the screen while the page waits for the answer.
-    FlushTileChanges();
     Flush();
     std::string joined;
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -400,14 +399,12 @@ int WebHost::PopupMenu(const std::vector<std::string>& items) {
 
 bool WebHost::AskYesNo(const std::string& title, const std::string& text) {
     // The board as it is now stays on the screen while the page waits for the answer.
-    FlushTileChanges();
     Flush();
     return js_ask_yes_no(title.c_str(), text.c_str()) != 0;
 }
 
 std::string WebHost::InputBox(const std::string& prompt, const std::string& title) {
     // The board as it is now stays on the screen while the page waits for the answer.
-    FlushTileChanges();
     Flush();
     char* typed = js_input_box(prompt.c_str(), title.c_str());
     std::string text = typed ? typed : "";

@@ -109,7 +109,6 @@ void Win32Host::MeasureText(const Font& font, const std::string& text, float& wi
 }
 
 int Win32Host::PopupMenu(const std::vector<std::string>& items) {
-    FlushTileChanges(); // the dialog's message loop paints the board as it is now
     HWND hwnd = window_.Handle();
     HMENU menu = CreatePopupMenu();
     if (!menu)
@@ -135,7 +134,6 @@ int Win32Host::PopupMenu(const std::vector<std::string>& items) {
 }
 
 bool Win32Host::AskYesNo(const std::string& title, const std::string& text) {
-    FlushTileChanges(); // the dialog's message loop paints the board as it is now
     // Owned by the window (which it disables meanwhile) and in front of every other window.
     const int answer =
         MessageBoxW(window_.Handle(), Widen(text).c_str(), Widen(title).c_str(),
@@ -145,14 +143,12 @@ bool Win32Host::AskYesNo(const std::string& title, const std::string& text) {
 }
 
 std::string Win32Host::InputBox(const std::string& prompt, const std::string& title) {
-    FlushTileChanges(); // the dialog's message loop paints the board as it is now
     const std::wstring answer = win::AskText(window_.Handle(), Widen(prompt), Widen(title));
     window_.CheckHeldKeysLater();
     return Narrow(answer);
 }
 
 void Win32Host::ReportFatal(const std::string& text) {
-    FlushTileChanges(); // the dialog's message loop paints the board as it is now
     std::fprintf(stderr, "morva: %s\n", text.c_str());
     std::fflush(stderr);
     MessageBoxW(window_.Handle(), Widen(text).c_str(), L"Morva",
