@@ -7,6 +7,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,17 @@ inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/// In a forked child: becomes `cmd` (a program's path and its arguments), or exits with 127.
+[[noreturn]] inline void ExecCommand(const std::vector<std::string>& cmd) {
+    std::vector<char*> argv;
+    for (const std::string& a : cmd)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    std::perror(argv[0]);
+    _exit(127);
 }
 
 /// Splits the arguments from `from` on, "-- A ... -- B ...", into the commands A and B.

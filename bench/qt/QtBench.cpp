@@ -11,7 +11,6 @@
 //                                            morva_bench_x (rows 9 to 11); see Serve below
 // The screen is whatever Qt is given (the ./bench script sets the display and its size).
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,10 +28,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include "BenchSupport.h"
+#include "StdinCommands.h"
 #include "board/mSetup.h"
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
@@ -593,27 +592,7 @@ int RunServe() {
     });
     ready.start();
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t eol;
-        while ((eol = pending.find('\n')) != std::string::npos) {
-            const std::string line = pending.substr(0, eol);
-            pending.erase(0, eol + 1);
-            if (line == "quit") {
-                QCoreApplication::quit();
-                return;
-            }
-            Say(Answer(line, full));
-        }
-    });
+    bench::StdinCommands commands([&](const std::string& line) { Say(Answer(line, full)); });
     const int rc = QApplication::exec();
     game = nullptr;
     return tk::Ended() ? 1 : rc;

@@ -9,7 +9,6 @@
 // Lines on stdin: "full" or "area X Y W H [X Y W H ...]" (answered "ok") arm the next button
 // release to repaint the whole window or that region; "quit" ends it. After its first frame it
 // prints "ready WINDOW-ID".
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,10 +24,11 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
+
+#include "StdinCommands.h"
 
 namespace {
 
@@ -145,31 +145,14 @@ int main(int argc, char* argv[]) {
     });
     ready.start();
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t eol;
-        while ((eol = pending.find('\n')) != std::string::npos) {
-            const QString line = QString::fromStdString(pending.substr(0, eol)).trimmed();
-            pending.erase(0, eol + 1);
-            if (line == QLatin1String("quit")) {
-                QCoreApplication::quit();
-                return;
-            }
-            if (line == QLatin1String("full"))
-                window.Arm(QRegion(window.rect()));
-            else if (line.startsWith(QLatin1String("area")))
-                window.Arm(ParseArea(line));
-            std::printf("ok\n");
-            std::fflush(stdout);
-        }
+    bench::StdinCommands commands([&](const std::string& text) {
+        const QString line = QString::fromStdString(text).trimmed();
+        if (line == QLatin1String("full"))
+            window.Arm(QRegion(window.rect()));
+        else if (line.startsWith(QLatin1String("area")))
+            window.Arm(ParseArea(line));
+        std::printf("ok\n");
+        std::fflush(stdout);
     });
     return QApplication::exec();
 }

@@ -44,13 +44,7 @@ pid_t Spawn(const std::vector<std::string>& cmd, bool quitAtFirstPaint) {
     if (pid == 0) {
         if (quitAtFirstPaint)
             setenv("MORVA_BENCH_QUIT_AFTER_FIRST_PAINT", "1", 1);
-        std::vector<char*> argv;
-        for (const std::string& s : cmd)
-            argv.push_back(const_cast<char*>(s.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        std::perror(argv[0]);
-        _exit(127);
+        bench::ExecCommand(cmd);
     }
     return pid;
 }

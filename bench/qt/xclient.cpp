@@ -59,13 +59,7 @@ struct Program {
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
-            std::vector<char*> argv;
-            for (const std::string& s : cmd)
-                argv.push_back(const_cast<char*>(s.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            std::perror(argv[0]);
-            _exit(127);
+            bench::ExecCommand(cmd);
         }
         close(toChild[0]);
         close(fromChild[1]);
