@@ -3,7 +3,21 @@
 # paints at the end. The caller sets W and H (the screen), work (a scratch folder), label (for
 # reports), focus_verb (the xdotool verb that gives a dialog the keyboard: windowactivate where
 # there is a window manager to ask, windowfocus where there is none) and menu_pause (how long
-# the hidden menu takes to open), and defines start_game, check_alive and fail.
+# the hidden menu takes to open), and defines start_game (which sets game_pid and counts
+# starts), after_normal_end (what the host must have left after a normal end) and fail.
+
+# A program that ended by itself must have ended normally: No to the question or the close
+# label, which a random click may hit. It is started again; anything else is a fault.
+check_alive() {
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "the game ended with status $status after $done_actions actions (start $starts)"
+    after_normal_end
+    start_game
+  fi
+}
 
 # Answers whatever dialog is open: the end-of-game question with Yes, the money box with text.
 answer_dialogs() {

@@ -41,18 +41,10 @@ start_game() {
   sleep 0.5
 }
 
-# A program that ended by itself must have ended normally: No to the question or the close
-# label, which a random click may hit. It is started again; anything else is a fault.
-check_alive() {
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    local status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" -eq 0 ] || fail "the game ended with status $status after $done_actions actions (start $starts)"
-    grep -q "morva:" "$work/game.log" && fail "an error report"
-    [ "$(ls -A "$work/app")" = "morva.exe" ] || fail "left behind: $(ls -A "$work/app")"
-    start_game
-  fi
+# What a normal end must leave behind.
+after_normal_end() {
+  if grep -q "morva:" "$work/game.log"; then fail "an error report"; fi
+  [ "$(ls -A "$work/app")" = "morva.exe" ] || fail "left behind: $(ls -A "$work/app")"
 }
 
 run_random_input "$actions"

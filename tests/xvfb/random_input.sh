@@ -46,17 +46,9 @@ start_game() {
   sleep 0.5
 }
 
-# A program that ended by itself must have ended normally: No to the question or the close
-# label, which a random click may hit. It is started again; anything else is a fault.
-check_alive() {
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    local status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" -eq 0 ] || fail "the game ended with status $status"
-    grep -qE "AddressSanitizer|runtime error|Fatal|morva:" "$work/game.log" && fail "an error report"
-    start_game
-  fi
+# What a normal end must leave behind.
+after_normal_end() {
+  if grep -qE "AddressSanitizer|runtime error|Fatal|morva:" "$work/game.log"; then fail "an error report"; fi
 }
 
 run_random_input "$actions"
