@@ -126,6 +126,35 @@ TEST_F(Pictures, LitAndTintedPicturesFollowTheirTables) {
     }
 }
 
+// Every load decodes what its own temporary file held: the same bytes give the same pixels in
+// a picture of its own, and a resource whose bytes are not the same any more shows the new ones,
+// never a picture decoded from it before.
+TEST_F(Pictures, EveryLoadShowsTheBytesOfItsOwnFile) {
+    Start();
+    const tk::Pic first = mSetup::LitPic(KindSoldier1); // resource 112
+    const tk::Pic again = mSetup::LitPic(KindSoldier1);
+    ASSERT_TRUE(first && again);
+    EXPECT_NE(first, again);
+    EXPECT_TRUE(first->Pixels == again->Pixels);
+    EXPECT_EQ(again->Source, 112);
+
+    const tk::Pic level2 = mSetup::LitPic(KindSoldier2); // resource 113
+    ASSERT_TRUE(level2);
+    ASSERT_TRUE(level2->Pixels != first->Pixels);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(tk::ReadResource(113, "CUSTOM", bytes));
+    {
+        const testing_support::SwappedResource swapped(112, false, bytes);
+        const tk::Pic now = mSetup::LitPic(KindSoldier1);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->Source, 112);
+        EXPECT_TRUE(now->Pixels == level2->Pixels) << "an earlier decode of resource 112";
+    }
+    EXPECT_TRUE(mSetup::LitPic(KindSoldier1)->Pixels == first->Pixels)
+        << "the embedded bytes again";
+    EXPECT_TRUE(Entries(AppDir()).empty());
+}
+
 TEST_F(Pictures, PutPieceSetsPictureKindGroundOwnerLevelAndCountdownOnly) {
     Start();
     struct Case {
