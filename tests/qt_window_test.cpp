@@ -496,6 +496,36 @@ TEST_F(QtWindow, ControlChangesReachTheirWidgets) {
     EXPECT_EQ(host->Panel()->grab().toImage().pixel(150, 8), Rgb(0x0000FF));
 }
 
+// A label's look is painted once and copied on later repaints: every change of its caption,
+// and of the colour beneath it (the panel's, or the title bar's under the close label), must
+// still show, and a look shown again comes back as it was.
+TEST_F(QtWindow, LabelsShowEachLookAndWhatLiesBeneathThem) {
+    QWidget* panel = host->Panel();
+    const QRect info = Widget(frmMain::lSelected)->geometry();
+    const auto shot = [&](const QRect& r) { return panel->grab(r).toImage(); };
+    const std::string caption = frmMain::lSelected.Caption();
+    const QImage first = shot(info);
+    frmMain::lSelected.SetCaption("Mage  (1)\r\nPlayer 2");
+    Settle();
+    EXPECT_NE(shot(info), first);
+    frmMain::lSelected.SetCaption(caption);
+    Settle();
+    EXPECT_EQ(shot(info), first);
+
+    // A corner of the transparent label where no text lies.
+    const QPoint corner(info.width() - 3, info.height() - 3);
+    ASSERT_EQ(first.pixel(corner), Rgb(frmMain::Tools.BackColor()));
+    frmMain::Tools.SetBackColor(0x00FF00);
+    Settle();
+    EXPECT_EQ(shot(info).pixel(corner), Rgb(0x00FF00));
+
+    const QRect close = Widget(frmMain::lButton[4])->geometry();
+    ASSERT_TRUE(Widget(frmMain::Bar)->geometry().contains(close));
+    frmMain::Bar.SetBackColor(0x0000FF);
+    Settle();
+    EXPECT_EQ(shot(close).pixel(0, close.height() - 2), Rgb(0x0000FF));
+}
+
 TEST_F(QtWindow, FatalReportGoesToStandardErrorOffscreen) {
     testing::internal::CaptureStderr();
     host->ReportFatal("picture resource 999 of type CUSTOM is missing");

@@ -1,12 +1,17 @@
 // The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
 #include "ui/hosts/qt/PanelWidgets.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -105,9 +110,11 @@ void ToolsWidget::Sync() {
     TakeFocus();
 }
 
+QColor ToolsWidget::Background() const { return ToQColor(control_.BackColor()); }
+
 void ToolsWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), ToQColor(control_.BackColor()));
+    painter.fillRect(event->rect(), Background());
 }
 
 void ToolsWidget::resizeEvent(QResizeEvent* event) {
@@ -263,7 +270,77 @@ void LabelWidget::UpdateChangedLooks() {
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {
+    // Laying out a label's text (shaping, line breaking) costs tens of microseconds a label,
+    // many times what copying its pixels costs, and most repaints show a look painted before:
+    // the commands turn between a few looks as the selection changes, and the details of a
+    // troop come back with it. So each look is painted once into a picture of its own, kept
+    // with everything its pixels depend on, and a repaint copies it. Text is blended with
+    // what lies beneath it, so the picture is painted over that colour, as the screen is; a
+    // label over anything but one colour is painted directly.
+    const std::optional<QRgb> beneath = SolidBeneath();
+    if (!beneath) {
+        QPainter painter(this);
+        PaintLook(painter);
+        return;
+    }
+    struct Rendered {
+        Look look;
+        QSize size;
+        qreal ratio;
+        QRgb beneath;
+        QImage pixels;
+    };
+    static std::vector<Rendered> rendered;
+    // The panel's labels in all their looks come to a few dozen.
+    constexpr std::size_t MaxRendered = 96;
+    const qreal ratio = devicePixelRatioF();
+    Look look = LookNow();
+    auto it = std::find_if(rendered.begin(), rendered.end(), [&](const Rendered& r) {
+        return r.size == size() && r.ratio == ratio && r.beneath == *beneath && r.look == look;
+    });
+    if (it == rendered.end()) {
+        // Opaque, as the window's own pixels are, so that text blends as it does there.
+        QImage pixels(size() * ratio, QImage::Format_RGB32);
+        pixels.setDevicePixelRatio(ratio);
+        pixels.fill(QColor::fromRgb(*beneath));
+        {
+            QPainter painter(&pixels);
+            PaintLook(painter);
+        }
+        if (rendered.size() >= MaxRendered)
+            rendered.erase(rendered.begin());
+        rendered.push_back({std::move(look), size(), ratio, *beneath, std::move(pixels)});
+        it = std::prev(rendered.end());
+    }
     QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), it->pixels);
+}
+
+std::optional<QRgb> LabelWidget::SolidBeneath() const {
+    // An opaque label fills itself first: nothing beneath shows.
+    if (control_.Opaque())
+        return ToQColor(control_.BackColor()).rgb();
+    const auto* panel = dynamic_cast<const ToolsWidget*>(parentWidget());
+    if (!panel)
+        return std::nullopt;
+    QRgb colour = panel->Background().rgb();
+    // The panel's children from the bottom up to this label: each one under it must cover it
+    // whole with one colour, or be elsewhere.
+    for (const QObject* child : panel->children()) {
+        if (child == this)
+            return colour;
+        const auto* sibling = dynamic_cast<const QWidget*>(child);
+        if (!sibling || sibling->isHidden() || !sibling->geometry().intersects(geometry()))
+            continue;
+        const auto* label = dynamic_cast<const LabelWidget*>(sibling);
+        if (!label || !label->control_.Opaque() || !label->geometry().contains(geometry()))
+            return std::nullopt;
+        colour = ToQColor(label->control_.BackColor()).rgb();
+    }
+    return std::nullopt;
+}
+
+void LabelWidget::PaintLook(QPainter& painter) const {
     if (control_.Opaque())
         painter.fillRect(rect(), ToQColor(control_.BackColor()));
     const QStringList lines = TextLines(control_.Caption());

@@ -1,8 +1,10 @@
 // The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include <QColor>
 #include <QFont>
 #include <QSet>
 #include <QWidget>
@@ -42,6 +44,8 @@ public:
     void KeyReleasedElsewhere(const QKeyEvent& event);
     /// Follows the panel's record, and takes the focus back when it can.
     void Sync() override;
+    /// The colour the panel paints beneath its children.
+    QColor Background() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,17 +117,18 @@ private:
         bool opaque = false, enabled = false, centred = false, autoSize = false;
         tk::Font font;
         bool operator==(const Look& o) const {
-            return caption == o.caption && fore == o.fore && back == o.back &&
-                   opaque == o.opaque && enabled == o.enabled && centred == o.centred &&
-                   autoSize == o.autoSize && font.Family == o.font.Family &&
-                   font.Size == o.font.Size;
+            return caption == o.caption && fore == o.fore && back == o.back && opaque == o.opaque &&
+                   enabled == o.enabled && centred == o.centred && autoSize == o.autoSize &&
+                   font.Family == o.font.Family && font.Size == o.font.Size;
         }
     };
     Look LookNow() const;
     void UpdateIfLookChanged();
+    void PaintLook(QPainter& painter) const;
+    std::optional<QRgb> SolidBeneath() const;
 
     const tk::Label& control_;
-    Look shown_;             // the look of the last paint, or the one due at the next
+    Look shown_;               // the look of the last paint, or the one due at the next
     bool lookPending_ = false; // a change waits for UpdateChangedLooks
     Role role_;
     int index_;
