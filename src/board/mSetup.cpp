@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "state/mGlobals.h"
-#include "ui/frmMain.h"
 #include "ui/toolkit/Services.h"
+#include "ui/frmMain.h"
 
 using namespace mGlobals;
 using frmMain::Board;
@@ -19,34 +19,6 @@ static_assert(MaxImages < NoTile, "NoTile must lie past the last index of the la
 namespace {
 
 std::string lastTempPath;
-
-// Pictures decoded so far, by resource and the bytes read back. Every load still writes,
-// reads and deletes the temporary file, but the same bytes always decode to the same pixels,
-// and decoding them again (with the host's conversion of each new picture for the screen)
-// was most of a click's own work: lighting a troop's reach loads a picture per tile.
-struct Decoded {
-    int Id;
-    std::vector<std::uint8_t> Bytes;
-    tk::Pic Picture;
-};
-std::vector<Decoded> decoded;
-// Far more than the 33 pictures; only a resource table swapped by a test could pass it.
-constexpr std::size_t MaxDecoded = 64;
-
-// A new picture object for each load, as before, with the pixels of an earlier decode of
-// the same bytes and the host's copy of them, if there was one; null when there was none.
-tk::Pic Redecoded(int id, const std::vector<std::uint8_t>& bytes) {
-    for (const Decoded& d : decoded)
-        if (d.Id == id && d.Bytes == bytes)
-            return std::make_shared<tk::Picture>(*d.Picture);
-    return nullptr;
-}
-
-void Remember(int id, std::vector<std::uint8_t> bytes, const tk::Pic& picture) {
-    if (decoded.size() >= MaxDecoded)
-        decoded.clear();
-    decoded.push_back({id, std::move(bytes), picture});
-}
 
 // Writes the bytes to a new temporary file in `dir`, loads it and deletes it. Answers false
 // (with the reason) only when the file could not be made, so that the caller may try
@@ -66,10 +38,7 @@ bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& 
         tk::DeleteFile(path, ignored);
         tk::Fatal("cannot read the temporary picture file " + path + ": " + err);
     }
-    tk::Pic pic = Redecoded(id, back);
-    const bool known = pic != nullptr;
-    if (!known)
-        pic = tk::DecodeJpeg(back, err);
+    tk::Pic pic = tk::DecodeJpeg(back, err);
     std::string delErr;
     const bool deleted = tk::DeleteFile(path, delErr);
     if (!pic)
@@ -77,13 +46,9 @@ bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& 
                   " of type CUSTOM cannot be loaded: " + err);
     if (!deleted)
         tk::Fatal("cannot delete the temporary picture file " + path + ": " + delErr);
-    if (!known) {
-        auto tagged = std::make_shared<tk::Picture>(*pic);
-        tagged->Source = id;
-        pic = std::move(tagged);
-        Remember(id, std::move(back), pic);
-    }
-    out = std::move(pic);
+    auto tagged = std::make_shared<tk::Picture>(*pic);
+    tagged->Source = id;
+    out = std::move(tagged);
     return true;
 }
 
