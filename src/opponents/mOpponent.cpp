@@ -1,6 +1,7 @@
 // The turn cycle and the computer opponents: their build-up, marching and attacks.
 #include "opponents/mOpponent.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,6 @@ std::int16_t StyleLimit(std::int32_t style) {
 // The last slot of DeadPlayers that is searched and filled.
 int LastDeadSlot() { return Players < 8 ? Players : 8; }
 
-// The tile of CurPlayer's castle, or -1 when it has none.
-int OwnCastle() {
-    for (int i = 0, last = LastIndex(); i <= last; ++i)
-        if (Tile(i).Owner == CurPlayer && Tile(i).Kind == KindCastle)
-            return i;
-    return -1;
-}
-
 // A troop's experience counter runs down with every win; at the end of it the troop is put
 // forward for a raise (paid by the tile Selected) and the counter starts again.
 void CountDownWin(int i) {
@@ -82,6 +75,274 @@ std::int16_t Slot(std::int16_t direction) {
     }
 }
 
+// CurPlayer's pieces as one walk of the board found them. Each phase of a turn used to walk all
+// the tile records (up to 32,000 of 64 bytes, mostly water and empty land) for the few that
+// CurPlayer owns, and a turn made about ten such walks, each after a pause that left the
+// records out of the processor's caches. Within a turn a tile changes hands only where the
+// turn itself puts it (a trained troop, a step) or takes it (a death), and no input arrives
+// during a pause, so one list made at the start of a phase serves the phases after it; every
+// tile in it is tested again, as it is then, before anything is done with it.
+struct OwnPieces {
+    std::vector<std::int32_t> At; ///< the tiles CurPlayer owned, in board order
+    std::int16_t Count = 0;       ///< how many, as CountPieces answers
+    std::int16_t Levels = 0;      ///< their levels' sum, as SumLevels answers
+    int Castle = -1;              ///< the first castle among them, as the castle walks found it
+    int FirstTarget = -1;         ///< the first tile before the last that IsTargetable, or -1
+};
+
+// Lists CurPlayer's pieces in one walk.
+void ListOwnPieces(OwnPieces& own) {
+    own.At.clear();
+    own.Castle = -1;
+    own.FirstTarget = -1;
+    const std::int32_t p = CurPlayer;
+    const int last = LastIndex();
+    std::int32_t n = 0;
+    std::int32_t levels = 0;
+    for (int i = 0; i <= last; ++i) {
+        const TileRec& t = Tile(i);
+        const std::int32_t owner = t.Owner;
+        if (owner == p) {
+            own.At.push_back(i);
+            ++n;
+            levels = Sat16(levels + t.Level);
+            if (own.Castle < 0 && t.Kind == KindCastle)
+                own.Castle = i;
+        } else if (own.FirstTarget < 0 && owner != NoOwner && owner != 0 && i < last) {
+            own.FirstTarget = i;
+        }
+    }
+    own.Count = Sat16(n);
+    own.Levels = Sat16(levels);
+}
+
+// Takes `own` to the board as it is now, from the listed tiles alone: those CurPlayer no longer
+// holds leave the list, and the count, the levels and the castle are made again (in board
+// order, as the walks make them). Right only while the list holds every tile CurPlayer owns.
+void Tidy(OwnPieces& own) {
+    const std::int32_t p = CurPlayer;
+    std::int32_t n = 0;
+    std::int32_t levels = 0;
+    own.Castle = -1;
+    std::size_t kept = 0;
+    for (const std::int32_t i : own.At) {
+        const TileRec& t = Tile(i);
+        if (t.Owner != p)
+            continue;
+        own.At[kept++] = i;
+        ++n;
+        levels = Sat16(levels + t.Level);
+        if (own.Castle < 0 && t.Kind == KindCastle)
+            own.Castle = i;
+    }
+    own.At.resize(kept);
+    own.Count = Sat16(n);
+    own.Levels = Sat16(levels);
+}
+
+// Adds tiles that have become CurPlayer's to the list, keeping it in board order.
+void AddTiles(OwnPieces& own, const std::vector<std::int32_t>& tiles) {
+    if (tiles.empty())
+        return;
+    own.At.insert(own.At.end(), tiles.begin(), tiles.end());
+    std::sort(own.At.begin(), own.At.end());
+    own.At.erase(std::unique(own.At.begin(), own.At.end()), own.At.end());
+}
+
+// UpgradeTroop on a board that has not changed since `own` was listed.
+std::int16_t UpgradeTroopAmong(const OwnPieces& own) {
+    if (own.Castle >= 0)
+        Selected = static_cast<std::int16_t>(own.Castle);
+    for (const std::int32_t i : own.At) {
+        const TileRec& t = Tile(i);
+        if (t.Owner != CurPlayer)
+            continue;
+        if (t.Kind == KindSoldier1 || t.Kind == KindSoldier2 || t.Kind == KindMage1 ||
+            t.Kind == KindMage2) {
+            mPublicRoutines::LevelUp(static_cast<std::int16_t>(i));
+            Wait(500, 0);
+            return True;
+        }
+    }
+    return False;
+}
+
+// TrainAt, answering the tile the new troop stands on, or -1 when none was placed.
+int TrainBeside(std::int16_t c) {
+    tk::Randomize();
+    const bool soldier = static_cast<int>(2.0f * tk::Rnd()) == 0;
+    std::int32_t kind = soldier ? KindSoldier1 : KindMage1;
+    const std::int16_t price = soldier ? 25 : 35;
+
+    TileRec& castle = Tile(c);
+    const std::int16_t money = castle.Money;
+    castle.Money = Sat16(castle.Money - price);
+
+    // The four sides in the order of the drawn number: below, above, right, left.
+    const std::int16_t sides[4] = {NearVert[1], NearVert[0], NearHorz[1], NearHorz[0]};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::int16_t tile = sides[tk::RndTimes(4)];
+        if (IsFreeLand(tile)) {
+            std::int16_t level = 1;
+            std::int32_t owner = CurPlayer;
+            mSetup::PutPiece(level, tile, kind, owner);
+            Wait(500, 0);
+            return tile;
+        }
+    }
+    Tile(c).Money = money;
+    return -1;
+}
+
+// TrainTroops on a board that has not changed since `own` was listed. A training adds no
+// castle, so the list still holds every castle; only the count of pieces must be made again
+// once a troop may have been placed. The new troops join the list.
+void TrainTroopsAmong(OwnPieces& own) {
+    bool countKnown = true;
+    std::vector<std::int32_t> placed;
+    for (const std::int32_t a : own.At) {
+        const TileRec& t = Tile(a);
+        if (t.Owner != CurPlayer || t.Kind != KindCastle || t.Money <= 25)
+            continue;
+        Selected = static_cast<std::int16_t>(a);
+        mPublicRoutines::FindTargets();
+        const std::int16_t pieces = countKnown ? own.Count : CountPieces();
+        if (pieces < StyleLimit(Tile(a).Style)) {
+            const int tile = TrainBeside(static_cast<std::int16_t>(a));
+            if (tile >= 0)
+                placed.push_back(tile);
+            countKnown = false;
+        }
+    }
+    AddTiles(own, placed);
+}
+
+// Reinforce on a board that has not changed since `own` was listed.
+void ReinforceAmong(OwnPieces& own) {
+    const std::int16_t pieces = own.Count;
+    const std::int16_t levels = own.Levels;
+    if (pieces == 0 || levels == 0) {
+        TrainTroopsAmong(own);
+    } else if (pieces <= 3 || static_cast<double>(levels) / static_cast<double>(pieces) >= 2.0) {
+        TrainTroopsAmong(own);
+    } else if (UpgradeTroopAmong(own) == 0) {
+        TrainTroopsAmong(own);
+    }
+}
+
+// ChooseTargets among the tiles `own` lists, which hold every piece CurPlayer has; the list is
+// tidied for the march and the attacks. Choosing targets changes only the targets and the
+// hunters, never who holds a tile, its kind or its level.
+void ChooseTargetsAmong(OwnPieces& own) {
+    tk::Randomize();
+    const int u = LastIndex();
+    Tidy(own);
+    // The draw below repeats until it meets another player's tile, so it runs only when one
+    // exists among the tiles it can draw (the last tile never is): a board without one (the
+    // popup's Kill or an elimination can leave such a board) gives no troop a target. The tile
+    // the list's walk found is asked first; only when it has changed hands is the board
+    // searched again.
+    bool anyTarget =
+        own.FirstTarget >= 0 && own.FirstTarget < u && IsTargetable(Tile(own.FirstTarget));
+    for (int b = 0; b < u && !anyTarget; ++b)
+        anyTarget = IsTargetable(Tile(b));
+    if (!anyTarget)
+        return;
+
+    for (const std::int32_t a : own.At) {
+        if (Tile(a).Owner != CurPlayer || Tile(a).Target != 0 || Tile(a).Kind == KindCastle)
+            continue;
+        int b = tk::RndTimes(u);
+        while (!IsTargetable(Tile(b)))
+            b = tk::RndTimes(u);
+        Tile(a).Target = static_cast<std::int16_t>(b);
+        TileRec& target = Tile(b);
+        const std::size_t at =
+            static_cast<std::size_t>(target.HunterCount < 0 ? 0 : target.HunterCount);
+        target.Hunters.resize(at + 1);
+        target.Hunters[at] = static_cast<std::int16_t>(a);
+        target.HunterCount = Sat16(static_cast<std::int32_t>(at) + 1);
+    }
+}
+
+// MarchTroops on a board whose holders, kinds and levels have not changed since `own` was
+// listed or tidied. A step takes a troop onto free land, which joins the list (in board order) for
+// the attacks; a tile a troop left is tested again, and no longer CurPlayer's, wherever the list is
+// used. A troop that steps onto a tile the walk has still to reach cannot move again, so the list
+// need not hold it during the march.
+void MarchTroopsAmong(OwnPieces& own) {
+    const int castle = own.Castle;
+    if (castle < 0)
+        return;
+    Selected = static_cast<std::int16_t>(castle);
+    mPublicRoutines::FindTargets();
+
+    bool march = false;
+    switch (Tile(castle).Style) {
+    case 0:
+        march = true;
+        break;
+    case 1:
+        march = own.Levels >= 2 || CastleBoxedIn();
+        break;
+    case 2:
+        march = own.Levels >= 3 || CastleBoxedIn();
+        break;
+    default:
+        march = CastleBoxedIn() != 0;
+        break;
+    }
+    if (!march)
+        return;
+
+    std::vector<std::int32_t> reached;
+    for (const std::int32_t a : own.At) {
+        const TileRec& t = Tile(a);
+        if (t.Owner != CurPlayer || t.CanMove != True || t.Kind == KindLand ||
+            t.Kind == KindCastle || t.Kind == KindWater || t.Target == 0)
+            continue;
+        Selected = static_cast<std::int16_t>(a);
+        mPublicRoutines::FindTargets();
+        const std::int16_t target = Tile(a).Target;
+        if (target != NearVert[1] && target != NearHorz[0] && target != NearHorz[1] &&
+            target != NearVert[0]) {
+            mPublicRoutines::FindFreeLand();
+            frmMain::HighlightTiles(True);
+            Wait(250 + tk::RndTimes(300), 0);
+            frmMain::HighlightTiles(False);
+            const std::int16_t d = StepToward(static_cast<std::int16_t>(a), target);
+            if (d >= 1 && d <= 4) {
+                const std::int16_t to = Slot(d);
+                mPublicRoutines::MoveTroop(static_cast<std::int16_t>(a), to);
+                reached.push_back(to);
+            }
+        }
+        Wait(200 + tk::RndTimes(400), 0);
+    }
+    AddTiles(own, reached);
+}
+
+// AttackEnemies among the tiles `own` lists, which hold every piece CurPlayer has: an attack
+// only ever takes tiles from it.
+void AttackEnemiesAmong(const OwnPieces& own) {
+    for (const std::int32_t a : own.At) {
+        const TileRec& t = Tile(a);
+        if (t.CanAttack != True || t.Owner != CurPlayer || t.Kind == KindWater ||
+            t.Kind == KindCastle)
+            continue;
+        Selected = static_cast<std::int16_t>(a);
+        mPublicRoutines::FindTargets();
+        const std::int16_t v = FirstEnemyInReach();
+        if (v == 0)
+            continue;
+        frmMain::HighlightTiles(True);
+        Wait(250 + tk::RndTimes(300), 0);
+        frmMain::HighlightTiles(False);
+        ResolveAttack(static_cast<std::int16_t>(a), v);
+        Tile(a).CanAttack = False;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -102,14 +363,19 @@ void EndTurn() {
         for (int i = 0; i <= lastTile; ++i) {
             if (Tile(i).Owner != CurPlayer || Tile(i).Kind != KindCastle)
                 continue;
+            // One list of the player's pieces serves the whole turn. It is made here, beside
+            // the walk that found the castle, while the records are still in the caches; the
+            // pause that follows changes no tile.
+            OwnPieces own;
+            ListOwnPieces(own);
             ShowPlayerColour(CurPlayer);
             frmMain::ShowErr(" Player " + std::to_string(CurPlayer) + "'s Turn");
             frmMain::lSelected.Refresh();
             Wait(500, 0);
-            Reinforce();
-            ChooseTargets();
-            MarchTroops();
-            AttackEnemies();
+            ReinforceAmong(own);
+            ChooseTargetsAmong(own);
+            MarchTroopsAmong(own);
+            AttackEnemiesAmong(own);
             CheckDeaths();
         }
     }
@@ -268,15 +534,9 @@ void CollectIncome() {
 // Build-up.
 
 void Reinforce() {
-    const std::int16_t pieces = CountPieces();
-    const std::int16_t levels = SumLevels();
-    if (pieces == 0 || levels == 0) {
-        TrainTroops();
-    } else if (pieces <= 3 || static_cast<double>(levels) / static_cast<double>(pieces) >= 2.0) {
-        TrainTroops();
-    } else if (UpgradeTroop() == 0) {
-        TrainTroops();
-    }
+    OwnPieces own;
+    ListOwnPieces(own);
+    ReinforceAmong(own);
 }
 
 std::int16_t CountPieces() {
@@ -296,137 +556,32 @@ std::int16_t SumLevels() {
 }
 
 std::int16_t UpgradeTroop() {
-    const int castle = OwnCastle();
-    if (castle >= 0)
-        Selected = static_cast<std::int16_t>(castle);
-    for (int i = 0, last = LastIndex(); i <= last; ++i) {
-        const TileRec& t = Tile(i);
-        if (t.Owner != CurPlayer)
-            continue;
-        if (t.Kind == KindSoldier1 || t.Kind == KindSoldier2 || t.Kind == KindMage1 ||
-            t.Kind == KindMage2) {
-            mPublicRoutines::LevelUp(static_cast<std::int16_t>(i));
-            Wait(500, 0);
-            return True;
-        }
-    }
-    return False;
+    OwnPieces own;
+    ListOwnPieces(own);
+    return UpgradeTroopAmong(own);
 }
 
 void TrainTroops() {
-    for (int a = 0, last = LastIndex(); a <= last; ++a) {
-        const TileRec& t = Tile(a);
-        if (t.Owner != CurPlayer || t.Kind != KindCastle || t.Money <= 25)
-            continue;
-        Selected = static_cast<std::int16_t>(a);
-        mPublicRoutines::FindTargets();
-        if (CountPieces() < StyleLimit(Tile(a).Style))
-            TrainAt(static_cast<std::int16_t>(a));
-    }
+    OwnPieces own;
+    ListOwnPieces(own);
+    TrainTroopsAmong(own);
 }
 
-void TrainAt(std::int16_t c) {
-    tk::Randomize();
-    const bool soldier = static_cast<int>(2.0f * tk::Rnd()) == 0;
-    std::int32_t kind = soldier ? KindSoldier1 : KindMage1;
-    const std::int16_t price = soldier ? 25 : 35;
-
-    TileRec& castle = Tile(c);
-    const std::int16_t money = castle.Money;
-    castle.Money = Sat16(castle.Money - price);
-
-    // The four sides in the order of the drawn number: below, above, right, left.
-    const std::int16_t sides[4] = {NearVert[1], NearVert[0], NearHorz[1], NearHorz[0]};
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        std::int16_t tile = sides[tk::RndTimes(4)];
-        if (IsFreeLand(tile)) {
-            std::int16_t level = 1;
-            std::int32_t owner = CurPlayer;
-            mSetup::PutPiece(level, tile, kind, owner);
-            Wait(500, 0);
-            return;
-        }
-    }
-    Tile(c).Money = money;
-}
+void TrainAt(std::int16_t c) { TrainBeside(c); }
 
 // ---------------------------------------------------------------------------------------------
 // Targets and marching.
 
 void ChooseTargets() {
-    tk::Randomize();
-    const int u = LastIndex();
-    // The draw below repeats until it meets another player's tile, so it runs only when one
-    // exists among the tiles it can draw (the last tile never is): a board without one (the
-    // popup's Kill or an elimination can leave such a board) gives no troop a target.
-    bool anyTarget = false;
-    for (int b = 0; b < u && !anyTarget; ++b)
-        anyTarget = IsTargetable(Tile(b));
-    if (!anyTarget)
-        return;
-
-    for (int a = 0; a <= u; ++a) {
-        if (Tile(a).Owner != CurPlayer || Tile(a).Target != 0 || Tile(a).Kind == KindCastle)
-            continue;
-        int b = tk::RndTimes(u);
-        while (!IsTargetable(Tile(b)))
-            b = tk::RndTimes(u);
-        Tile(a).Target = static_cast<std::int16_t>(b);
-        TileRec& target = Tile(b);
-        const std::size_t at =
-            static_cast<std::size_t>(target.HunterCount < 0 ? 0 : target.HunterCount);
-        target.Hunters.resize(at + 1);
-        target.Hunters[at] = static_cast<std::int16_t>(a);
-        target.HunterCount = Sat16(static_cast<std::int32_t>(at) + 1);
-    }
+    OwnPieces own;
+    ListOwnPieces(own);
+    ChooseTargetsAmong(own);
 }
 
 void MarchTroops() {
-    const int castle = OwnCastle();
-    if (castle < 0)
-        return;
-    Selected = static_cast<std::int16_t>(castle);
-    mPublicRoutines::FindTargets();
-
-    bool march = false;
-    switch (Tile(castle).Style) {
-    case 0:
-        march = true;
-        break;
-    case 1:
-        march = SumLevels() >= 2 || CastleBoxedIn();
-        break;
-    case 2:
-        march = SumLevels() >= 3 || CastleBoxedIn();
-        break;
-    default:
-        march = CastleBoxedIn() != 0;
-        break;
-    }
-    if (!march)
-        return;
-
-    const int last = LastIndex();
-    for (int a = 0; a <= last; ++a) {
-        const TileRec& t = Tile(a);
-        if (t.Owner != CurPlayer || t.CanMove != True || t.Kind == KindLand ||
-            t.Kind == KindCastle || t.Kind == KindWater || t.Target == 0)
-            continue;
-        Selected = static_cast<std::int16_t>(a);
-        mPublicRoutines::FindTargets();
-        const std::int16_t target = Tile(a).Target;
-        if (target != NearVert[1] && target != NearHorz[0] && target != NearHorz[1] &&
-            target != NearVert[0]) {
-            mPublicRoutines::FindFreeLand();
-            frmMain::HighlightTiles(True);
-            Wait(250 + tk::RndTimes(300), 0);
-            frmMain::HighlightTiles(False);
-            const std::int16_t d = StepToward(static_cast<std::int16_t>(a), target);
-            if (d >= 1 && d <= 4)
-                mPublicRoutines::MoveTroop(static_cast<std::int16_t>(a), Slot(d));
-        }
-        Wait(200 + tk::RndTimes(400), 0);
-    }
+    OwnPieces own;
+    ListOwnPieces(own);
+    MarchTroopsAmong(own);
 }
 
 std::int16_t StepToward(std::int16_t a, std::int16_t t) {
@@ -466,23 +621,9 @@ std::int16_t IsFreeLand(std::int16_t i) { return IsPlainLand(i) ? True : False; 
 // Attacks.
 
 void AttackEnemies() {
-    const int last = LastIndex();
-    for (int a = 0; a <= last; ++a) {
-        const TileRec& t = Tile(a);
-        if (t.CanAttack != True || t.Owner != CurPlayer || t.Kind == KindWater ||
-            t.Kind == KindCastle)
-            continue;
-        Selected = static_cast<std::int16_t>(a);
-        mPublicRoutines::FindTargets();
-        const std::int16_t v = FirstEnemyInReach();
-        if (v == 0)
-            continue;
-        frmMain::HighlightTiles(True);
-        Wait(250 + tk::RndTimes(300), 0);
-        frmMain::HighlightTiles(False);
-        ResolveAttack(static_cast<std::int16_t>(a), v);
-        Tile(a).CanAttack = False;
-    }
+    OwnPieces own;
+    ListOwnPieces(own);
+    AttackEnemiesAmong(own);
 }
 
 std::int16_t FirstEnemyInReach() {
