@@ -526,6 +526,38 @@ TEST_F(QtWindow, LabelsShowEachLookAndWhatLiesBeneathThem) {
     EXPECT_EQ(shot(close).pixel(0, close.height() - 2), Rgb(0x0000FF));
 }
 
+// Two commands meet in one row of pixels; the upper one is transparent there, so the lower
+// one's look shows through it, and must follow that look when it changes.
+TEST_F(QtWindow, ALabelShowsTheLabelBeneathWhereTheyMeet) {
+    QWidget* panel = host->Panel();
+    tk::Label* a = &frmMain::lButton[0];
+    tk::Label* b = &frmMain::lButton[1];
+    const QObjectList& kids = panel->children();
+    if (kids.indexOf(Widget(*a)) > kids.indexOf(Widget(*b)))
+        std::swap(a, b);
+    tk::Label &lower = *a, &upper = *b;
+    for (tk::Label* l : {&lower, &upper}) {
+        l->SetCaption("Move");
+        l->SetOpaque(false);
+        l->SetVisible(true);
+    }
+    Settle();
+    const QRect meet = Widget(lower)->geometry() & Widget(upper)->geometry();
+    ASSERT_FALSE(meet.isEmpty()) << "the commands no longer meet";
+    // The captions are centred: the first columns hold no text (the first is a rule).
+    const auto at = [&] {
+        return panel->grab(QRect(meet.topLeft() + QPoint(3, 0), QSize(1, 1))).toImage().pixel(0, 0);
+    };
+    EXPECT_EQ(at(), Rgb(frmMain::Tools.BackColor()));
+    lower.SetBackColor(0x00FF00);
+    lower.SetOpaque(true);
+    Settle();
+    EXPECT_EQ(at(), Rgb(0x00FF00));
+    lower.SetOpaque(false);
+    Settle();
+    EXPECT_EQ(at(), Rgb(frmMain::Tools.BackColor()));
+}
+
 TEST_F(QtWindow, FatalReportGoesToStandardErrorOffscreen) {
     testing::internal::CaptureStderr();
     host->ReportFatal("picture resource 999 of type CUSTOM is missing");

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -275,10 +274,11 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     // the commands turn between a few looks as the selection changes, and the details of a
     // troop come back with it. So each look is painted once into a picture of its own, kept
     // with everything its pixels depend on, and a repaint copies it. Text is blended with
-    // what lies beneath it, so the picture is painted over that colour, as the screen is; a
-    // label over anything but one colour is painted directly.
-    const std::optional<QRgb> beneath = SolidBeneath();
-    if (!beneath) {
+    // what lies beneath it, so the picture is painted over that first (the panel's colour and
+    // the labels below that reach into it), as the screen is; a label over anything else is
+    // painted directly.
+    Underlay under;
+    if (!FindUnderlay(under)) {
         QPainter painter(this);
         PaintLook(painter);
         return;
@@ -287,7 +287,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         Look look;
         QSize size;
         qreal ratio;
-        QRgb beneath;
+        Underlay under;
         QImage pixels;
     };
     static std::vector<Rendered> rendered;
@@ -296,48 +296,65 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     Look look = LookNow();
     auto it = std::find_if(rendered.begin(), rendered.end(), [&](const Rendered& r) {
-        return r.size == size() && r.ratio == ratio && r.beneath == *beneath && r.look == look;
+        return r.size == size() && r.ratio == ratio && r.under == under && r.look == look;
     });
     if (it == rendered.end()) {
         // Opaque, as the window's own pixels are, so that text blends as it does there.
         QImage pixels(size() * ratio, QImage::Format_RGB32);
         pixels.setDevicePixelRatio(ratio);
-        pixels.fill(QColor::fromRgb(*beneath));
+        pixels.fill(QColor::fromRgb(under.panel));
         {
             QPainter painter(&pixels);
+            for (std::size_t k = 0; k < under.widgets.size(); ++k) {
+                painter.save();
+                const QRect& at = under.labels[k].second;
+                painter.translate(at.topLeft());
+                painter.setClipRect(QRect(QPoint(0, 0), at.size()));
+                under.widgets[k]->PaintLook(painter);
+                painter.restore();
+            }
             PaintLook(painter);
         }
+        under.widgets.clear();
         if (rendered.size() >= MaxRendered)
             rendered.erase(rendered.begin());
-        rendered.push_back({std::move(look), size(), ratio, *beneath, std::move(pixels)});
+        rendered.push_back({std::move(look), size(), ratio, std::move(under), std::move(pixels)});
         it = std::prev(rendered.end());
     }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), it->pixels);
 }
 
-std::optional<QRgb> LabelWidget::SolidBeneath() const {
+bool LabelWidget::FindUnderlay(Underlay& under) const {
     // An opaque label fills itself first: nothing beneath shows.
-    if (control_.Opaque())
-        return ToQColor(control_.BackColor()).rgb();
+    if (control_.Opaque()) {
+        under.panel = ToQColor(control_.BackColor()).rgb();
+        return true;
+    }
     const auto* panel = dynamic_cast<const ToolsWidget*>(parentWidget());
     if (!panel)
-        return std::nullopt;
-    QRgb colour = panel->Background().rgb();
-    // The panel's children from the bottom up to this label: each one under it must cover it
-    // whole with one colour, or be elsewhere.
+        return false;
+    under.panel = panel->Background().rgb();
+    // Labels below this one are painted into its picture where they reach into it, at the
+    // same pixel offsets as on the screen: a scale that is not a whole number could place
+    // them half a pixel apart, so there such a label is painted directly.
+    const qreal ratio = devicePixelRatioF();
+    const bool whole = ratio == static_cast<int>(ratio);
+    // The panel's children from the bottom up to this label.
     for (const QObject* child : panel->children()) {
         if (child == this)
-            return colour;
+            return true;
         const auto* sibling = dynamic_cast<const QWidget*>(child);
         if (!sibling || sibling->isHidden() || !sibling->geometry().intersects(geometry()))
             continue;
         const auto* label = dynamic_cast<const LabelWidget*>(sibling);
-        if (!label || !label->control_.Opaque() || !label->geometry().contains(geometry()))
-            return std::nullopt;
-        colour = ToQColor(label->control_.BackColor()).rgb();
+        if (!label || !whole)
+            return false;
+        under.labels.emplace_back(label->LookNow(),
+                                  label->geometry().translated(-geometry().topLeft()));
+        under.widgets.push_back(label);
     }
-    return std::nullopt;
+    return false;
 }
 
 void LabelWidget::PaintLook(QPainter& painter) const {

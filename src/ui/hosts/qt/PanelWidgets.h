@@ -1,11 +1,13 @@
 // The tool panel's widgets: the panel itself, its labels, the portrait and the fixed lines.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QSet>
 #include <QWidget>
 
@@ -124,8 +126,16 @@ private:
     };
     Look LookNow() const;
     void UpdateIfLookChanged();
+    // What lies beneath a transparent label: the panel's colour, then the labels below it
+    // that reach into it, each with its look and its place relative to this one.
+    struct Underlay {
+        QRgb panel = 0;
+        std::vector<std::pair<Look, QRect>> labels;
+        std::vector<const LabelWidget*> widgets; // the same labels, to paint them
+        bool operator==(const Underlay& o) const { return panel == o.panel && labels == o.labels; }
+    };
     void PaintLook(QPainter& painter) const;
-    std::optional<QRgb> SolidBeneath() const;
+    bool FindUnderlay(Underlay& under) const;
 
     const tk::Label& control_;
     Look shown_;               // the look of the last paint, or the one due at the next
