@@ -7,8 +7,13 @@
 //   morva_bench_bare_grid grid-panel   the same grid with an opaque child where the game's
 //                                      panel lies
 // Lines on stdin: "full" or "area X Y W H [X Y W H ...]" (answered "ok") arm the next button
-// release to repaint the whole window or that region; "quit" ends it. After its first frame it
-// prints "ready WINDOW-ID".
+// release to repaint the whole window or that region; "loads N" (answered "ok") makes that
+// release first write, read back and delete a file of a tile picture's size N times, in the
+// program's directory, as the game's picture loads do; "quit" ends it. After its first frame
+// it prints "ready WINDOW-ID".
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -65,6 +71,7 @@ public:
     }
 
     void Arm(const QRegion& region) { armed_ = region; }
+    void ArmLoads(int n) { loads_ = n; }
 
     /// The first frame is on the screen.
     bool Painted() const { return painted_; }
@@ -95,13 +102,40 @@ protected:
         event->accept();
         if (armed_.isEmpty())
             return;
+        for (int i = 0; i < loads_; ++i)
+            RoundTrip();
+        loads_ = 0;
         update(armed_);
         armed_ = QRegion();
     }
 
 private:
+    // The file work of one picture load, with the same calls: a new file written, read back
+    // whole and deleted. Its own name, so that nothing counting the game's loads sees it.
+    static void RoundTrip() {
+        static const std::string path =
+            QCoreApplication::applicationDirPath().toStdString() + "/~bare.jpg";
+        static const std::vector<char> bytes(1800, '\x5a');
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const bool written = write(fd, bytes.data(), bytes.size()) ==
+                             static_cast<ssize_t>(bytes.size());
+        ::close(fd);
+        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (written && fd >= 0) {
+            char back[16384];
+            while (read(fd, back, sizeof back) > 0) {
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        unlink(path.c_str());
+    }
+
     std::vector<QPixmap> pixmaps_;
     QRegion armed_;
+    int loads_ = 0;
     bool painted_ = false;
 };
 
@@ -151,6 +185,8 @@ int main(int argc, char* argv[]) {
             window.Arm(QRegion(window.rect()));
         else if (line.startsWith(QLatin1String("area")))
             window.Arm(ParseArea(line));
+        else if (line.startsWith(QLatin1String("loads ")))
+            window.ArmLoads(line.mid(6).toInt());
         std::printf("ok\n");
         std::fflush(stdout);
     });

@@ -9,14 +9,19 @@
 // without any; the bare grid is then told to repaint, at the same click, the area the game's
 // click repainted. With FULL 1, a swallowed click makes each program repaint its whole window.
 // ROUNDS clicks on "End Turn" give the opponents' round: the game process's processor time
-// (all its threads, /proc/PID/task/*/schedstat) over the round's wall time.
+// (all its threads, /proc/PID/task/*/schedstat) over the round's wall time. The game's picture
+// loads of a click are counted (inotify, its temporary file in its directory), and the bare
+// grid is timed a second time doing as many file round trips before its repaint: what the
+// game's design alone costs such a click beyond the bare repaint.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +259,42 @@ std::string AreaCommand(const Response& r) {
     return s;
 }
 
+// Counts the files of a given name made in a directory (the game's temporary picture file).
+class CreationCounter {
+public:
+    bool Watch(const std::string& dir, std::string name) {
+        name_ = std::move(name);
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        // Deletions are watched too, though not counted: inotify merges an event with the one
+        // before it when they are the same, so creations of one name in a row would count once.
+        return fd_ >= 0 && inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_DELETE) >= 0;
+    }
+    /// The files made since the last call.
+    int Take() {
+        int n = 0;
+        alignas(inotify_event) char buffer[sizeof(inotify_event) + NAME_MAX + 1];
+        ssize_t got;
+        while (fd_ >= 0 && (got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if ((e->mask & IN_CREATE) && e->len > 0 && name_ == e->name)
+                    ++n;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return n;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+std::string DirOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 // A click case of the game: its preparation (not timed), then the click that is.
 enum class Case { Select, Move, AttackButton, EndTurn };
 const char* CaseName(Case c) {
@@ -273,6 +314,7 @@ const char* CaseName(Case c) {
 struct Bench {
     Screen screen;
     Program game, empty, grid, panel;
+    CreationCounter loads;
     std::string size;
     bool ok = true;
 
@@ -374,8 +416,9 @@ struct Bench {
     }
 
     void Clicks(Case c, int runs, std::vector<double>* roundCpu, std::vector<double>* roundWall) {
-        std::vector<double> g, gFirst, b, ratios;
+        std::vector<double> g, gFirst, b, ratios, withLoads, loadRatios;
         long long area = 0;
+        int loadCount = -1;
         std::string arm;
         int x = 0, y = 0;
         for (int k = 0; k < runs && ok; ++k) {
@@ -389,14 +432,24 @@ struct Bench {
                     b.push_back(r.LastMs);
                     if (!g.empty() && g.size() == b.size() && r.LastMs > 0)
                         ratios.push_back(g.back() / r.LastMs);
+                    // The same repaint after the click's file round trips.
+                    if (grid.Ask(Fmt("loads %d", loadCount)) != "ok")
+                        ok = false;
+                    const Response f = TimeBare(grid, arm, x, y);
+                    ok = ok && f.Ok;
+                    withLoads.push_back(f.LastMs);
+                    if (r.LastMs > 0)
+                        loadRatios.push_back(f.LastMs / r.LastMs);
                     continue;
                 }
                 screen.Raise(game.Win);
                 if (!Prepare(c, x, y))
                     return;
                 screen.MoveTo(x, y);
+                loads.Take();
                 const double cpu0 = CpuNanos(game.Pid);
                 const Response r = screen.Click(x, y);
+                const int loaded = loads.Take();
                 ok = ok && r.Ok;
                 g.push_back(r.LastMs);
                 gFirst.push_back(r.FirstMs);
@@ -405,6 +458,7 @@ struct Bench {
                 if (arm.empty()) {
                     arm = AreaCommand(r);
                     area = r.Area;
+                    loadCount = loaded;
                 }
                 if (c == Case::EndTurn) {
                     // The round goes on until the window takes input again.
@@ -429,6 +483,10 @@ struct Bench {
                    ok && gm > 0 && gm < 16.7 && ratio > 0 && ratio <= 1.3);
         bench::Info("10", Fmt("%s, %s: first new pixels after %.2f ms, %lld px repainted",
                               size.c_str(), CaseName(c), bench::Median(gFirst), area));
+        bench::Info("10", Fmt("%s, %s: %d picture loads; the bare grid doing as many file round "
+                              "trips before its repaint %.2f ms, %.2f x the bare grid",
+                              size.c_str(), CaseName(c), loadCount, bench::Median(withLoads),
+                              bench::Median(loadRatios)));
     }
 };
 
@@ -470,6 +528,12 @@ int main(int argc, char** argv) {
         c.push_back(mode);
         return c;
     };
+    // The game's picture loads go through its temporary file in its own directory.
+    char dir[PATH_MAX];
+    if (!realpath(cmds[0][0].c_str(), dir) || !b.loads.Watch(DirOf(dir), "~temp.jpg")) {
+        std::fprintf(stderr, "bench: cannot watch the directory of %s\n", cmds[0][0].c_str());
+        return 1;
+    }
     bool started = Launch(b.empty, bare("empty"), "empty window") &&
                    Launch(b.grid, bare("grid"), "bare grid") &&
                    Launch(b.panel, bare("grid-panel"), "bare grid with a child") &&
