@@ -484,10 +484,26 @@ TEST_F(QtWindow, KeyLetGoWhileTheWindowIsDisabledComesUpWhenItTakesInputAgain) {
 }
 
 TEST_F(QtWindow, ControlChangesReachTheirWidgets) {
-    frmMain::lButton[1].SetVisible(false);
-    EXPECT_TRUE(Widget(frmMain::lButton[1])->isHidden());
-    frmMain::lButton[1].SetVisible(true);
-    EXPECT_TRUE(Widget(frmMain::lButton[1])->isVisible());
+    // A hidden label shows what lies beneath it and takes no click; shown, it does both again.
+    tk::Label& close = frmMain::lButton[4];
+    const QRect at = Widget(close)->geometry();
+    const auto shot = [&] { return host->Panel()->grab(at).toImage(); };
+    const QImage shown = shot();
+    const std::string caption = close.Caption();
+    close.SetCaption("");
+    Settle();
+    const QImage empty = shot();
+    ASSERT_NE(empty, shown);
+    close.SetCaption(caption);
+    close.SetVisible(false);
+    Settle();
+    EXPECT_EQ(shot(), empty);
+    Click(CentreOf(close));
+    EXPECT_FALSE(tk::Ended()) << "a hidden label was clicked";
+    close.SetVisible(true);
+    Settle();
+    EXPECT_EQ(shot(), shown);
+
     frmMain::Tools.SetBackColor(0x00FF00);
     Settle();
     EXPECT_EQ(host->Panel()->grab().toImage().pixel(230, 112), Rgb(0x00FF00));

@@ -41,13 +41,14 @@ bool Clicks(Qt::MouseButton button) {
 
 } // namespace
 
-void ControlWidget::SyncPlacement(const tk::Control& control, bool repaint) {
+void ControlWidget::SyncPlacement(const tk::Control& control, bool repaint, bool hide) {
     const QRect r = TwipsToPixels(control.Left(), control.Top(), control.Width(), control.Height());
     if (geometry() != r)
         setGeometry(r);
     // A child never shown or hidden explicitly would appear with its parent: decide it now.
-    if (isHidden() == control.Visible() || !testAttribute(Qt::WA_WState_ExplicitShowHide))
-        setVisible(control.Visible());
+    const bool shown = control.Visible() || !hide;
+    if (isHidden() == shown || !testAttribute(Qt::WA_WState_ExplicitShowHide))
+        setVisible(shown);
     if (testAttribute(Qt::WA_ForceDisabled) == control.Enabled())
         setEnabled(control.Enabled());
     if (repaint)
@@ -219,16 +220,21 @@ LabelWidget::LabelWidget(const tk::Label& control, Role role, int index, QWidget
 }
 
 void LabelWidget::Sync() {
-    // A disabled label lets the mouse through to the panel beneath it and raises no click.
-    setAttribute(Qt::WA_TransparentForMouseEvents, !control_.Enabled());
+    // A disabled or hidden label lets the mouse through to the panel beneath it and raises no
+    // click.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !control_.Enabled() || !control_.Visible());
     const tk::Font& f = control_.TextFont();
     if (!fontReady_ || f.Family != fontShown_.Family || f.Size != fontShown_.Size) {
         fontReady_ = true;
         fontShown_ = f;
         font_ = ToQFont(f);
     }
-    // A new place or visibility repaints through Qt itself; the look is checked here.
-    SyncPlacement(control_, false);
+    // The widget itself is never hidden: a widget shown or hidden makes Qt ask the X server
+    // where the pointer is (to send enter and leave events), a round trip that the click
+    // waits for, and the commands come and go with every selection. A label hidden by its
+    // record paints nothing and lets the mouse through, which is all a hidden label does.
+    // A new place repaints through Qt itself; the look, visibility included, is checked here.
+    SyncPlacement(control_, false, false);
     if (!InDispatch()) {
         UpdateIfLookChanged();
         return;
@@ -241,6 +247,7 @@ void LabelWidget::Sync() {
 
 LabelWidget::Look LabelWidget::LookNow() const {
     Look look;
+    look.visible = control_.Visible();
     look.caption = control_.Caption();
     look.fore = control_.ForeColor();
     look.back = control_.BackColor();
@@ -277,6 +284,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     // what lies beneath it, so the picture is painted over that first (the panel's colour and
     // the labels below that reach into it), as the screen is; a label over anything else is
     // painted directly.
+    if (!control_.Visible())
+        return;
     Underlay under;
     if (!FindUnderlay(under)) {
         QPainter painter(this);
@@ -348,6 +357,8 @@ bool LabelWidget::FindUnderlay(Underlay& under) const {
         if (!sibling || sibling->isHidden() || !sibling->geometry().intersects(geometry()))
             continue;
         const auto* label = dynamic_cast<const LabelWidget*>(sibling);
+        if (label && !label->control_.Visible())
+            continue;
         if (!label || !whole)
             return false;
         under.labels.emplace_back(label->LookNow(),

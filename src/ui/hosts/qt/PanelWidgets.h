@@ -24,7 +24,9 @@ public:
 
 protected:
     /// Places and shows the widget as `control` says; with `repaint`, schedules a repaint.
-    void SyncPlacement(const tk::Control& control, bool repaint = true);
+    /// With `hide` false the widget stays shown whatever the record says, and shows a
+    /// hidden record itself.
+    void SyncPlacement(const tk::Control& control, bool repaint = true, bool hide = true);
     /// No repaint when the window as a whole is disabled or enabled: the look follows the
     /// control's own record, and Sync repaints when that changes.
     void changeEvent(QEvent* event) override;
@@ -116,12 +118,13 @@ private:
     struct Look {
         std::string caption;
         tk::Colour fore = 0, back = 0;
-        bool opaque = false, enabled = false, centred = false, autoSize = false;
+        bool visible = false, opaque = false, enabled = false, centred = false, autoSize = false;
         tk::Font font;
         bool operator==(const Look& o) const {
-            return caption == o.caption && fore == o.fore && back == o.back && opaque == o.opaque &&
-                   enabled == o.enabled && centred == o.centred && autoSize == o.autoSize &&
-                   font.Family == o.font.Family && font.Size == o.font.Size;
+            return caption == o.caption && fore == o.fore && back == o.back &&
+                   visible == o.visible && opaque == o.opaque && enabled == o.enabled &&
+                   centred == o.centred && autoSize == o.autoSize && font.Family == o.font.Family &&
+                   font.Size == o.font.Size;
         }
     };
     Look LookNow() const;
