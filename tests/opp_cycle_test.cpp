@@ -287,6 +287,52 @@ TEST_F(TurnCycle, TheSelectedTroopKilledMeanwhileIsShownAsLand) {
     EXPECT_EQ(host.MessageLog.back(), " Your Turn");
 }
 
+TEST_F(TurnCycle, AnOpponentWithTwoCastlesPlaysATurnForEachThenTheNextOpponent) {
+    // The first turn of opponent 2 trains one troop at each of its castles (its style allows
+    // six pieces); the second, with four pieces of two levels, raises the first troop. The
+    // same message twice in a row shows once.
+    Blank(2);
+    PutCastle(At(20, 5), 1);
+    PutCastle(At(3, 3), 2, 200, 5, 0);
+    PutCastle(At(12, 25), 2, 200, 5, 0);
+    PutCastle(At(6, 14), 3, 0, 5, 3);
+    const std::size_t from = host.MessageLog.size();
+    const std::int64_t before = host.NowMicros;
+    Record();
+    ASSERT_TRUE(EndTurn());
+    EXPECT_EQ(LoggedSince(from),
+              (std::vector<std::string>{"  Player 2's Turn", "  Player 3's Turn", " Your Turn"}));
+    EXPECT_EQ(seen.Colours, (std::vector<tk::Colour>{ColourOf[2], ColourOf[3]}));
+    EXPECT_EQ(CountCastles(2), 2);
+    int troops = 0;
+    int levels = 0;
+    for (int i = 0; i <= LastIndex(); ++i) {
+        if (Tile(i).Owner == 2 && IsTroopKind(Tile(i).Kind)) {
+            ++troops;
+            levels += Tile(i).Level;
+        }
+    }
+    EXPECT_EQ(troops, 2);
+    EXPECT_EQ(levels, 3);
+    // Three turns, each opened by its half-second pause, two trainings and a raise of as long.
+    EXPECT_GE(host.NowMicros - before, 6 * 500 * 1000);
+    EXPECT_EQ(DeadPlayers[0], 0);
+    EXPECT_TRUE(host.Questions.empty());
+}
+
+TEST_F(TurnCycle, TheRoundEndsInVictoryWhenNoOpponentHasACastleToPlay) {
+    // Opponent 2 holds a troop but no castle and is not yet eliminated: it plays no turn, and
+    // the round's end finds no castle but the human's.
+    Blank(1);
+    PutCastle(At(20, 5), 1);
+    PutTroop(At(8, 8), KindSoldier1, 2);
+    const std::size_t from = host.MessageLog.size();
+    EXPECT_FALSE(EndTurn());
+    EXPECT_EQ(LoggedSince(from), (std::vector<std::string>{" You Won!"}));
+    ASSERT_EQ(host.Questions.size(), 1u);
+    EXPECT_EQ(host.Questions[0].Text, "You won! Would you like to play again?");
+}
+
 TEST_F(TurnCycle, CheckDeathsWithEveryoneAliveShowsNothingAndDoesNotPause) {
     Blank(2);
     PutCastle(At(20, 5), 1);

@@ -88,32 +88,84 @@ struct OwnPieces {
     std::int16_t Levels = 0;      ///< their levels' sum, as SumLevels answers
     int Castle = -1;              ///< the first castle among them, as the castle walks found it
     int FirstTarget = -1;         ///< the first tile before the last that IsTargetable, or -1
+    /// In board order, once each: every tile that can hold a piece of any player or a castle of
+    /// anyone. The walk puts in each tile with an owner (neither 0 nor NoOwner) or a castle;
+    /// MayNowHold adds each tile whose record the round changes after it. Any other tile has
+    /// kept its code and its owner of nobody, so until the round ends this list answers what a
+    /// walk of the board would: the next player's pieces, the castles, the deaths, the tiles a
+    /// troop may draw as its target.
+    std::vector<std::int32_t> Held;
 };
 
-// Lists CurPlayer's pieces in one walk.
-void ListOwnPieces(OwnPieces& own) {
+// Notes that the round changed the record of tile `i`, which may therefore hold a piece or a
+// castle now: a training or a step puts a piece there, a piece cleared off a tile leaves what
+// lay under it, and a raise adds one to any code.
+void MayNowHold(OwnPieces& own, std::int32_t i) {
+    const auto at = std::lower_bound(own.Held.begin(), own.Held.end(), i);
+    if (at == own.Held.end() || *at != i)
+        own.Held.insert(at, i);
+}
+
+// IsTargetable for tile `i`, whose record is read only when `own.Held` names it: no other tile
+// has an owner.
+bool TargetableAmong(const OwnPieces& own, int i) {
+    return std::binary_search(own.Held.begin(), own.Held.end(), i) && IsTargetable(Tile(i));
+}
+
+// Starts CurPlayer's list; Take then offers the tiles in board order, and Finish ends it.
+void StartList(OwnPieces& own) {
     own.At.clear();
     own.Castle = -1;
     own.FirstTarget = -1;
-    const std::int32_t p = CurPlayer;
+}
+
+// Offers tile `i` to CurPlayer's list; `levels` and `n` carry the sums of the tiles before it.
+void Take(OwnPieces& own, int i, int last, std::int32_t& n, std::int32_t& levels) {
+    const TileRec& t = Tile(i);
+    const std::int32_t owner = t.Owner;
+    if (owner == CurPlayer) {
+        own.At.push_back(i);
+        ++n;
+        levels = Sat16(levels + t.Level);
+        if (own.Castle < 0 && t.Kind == KindCastle)
+            own.Castle = i;
+    } else if (own.FirstTarget < 0 && owner != NoOwner && owner != 0 && i < last) {
+        own.FirstTarget = i;
+    }
+}
+
+// Ends CurPlayer's list with the count and the levels' sum that Take carried.
+void Finish(OwnPieces& own, std::int32_t n, std::int32_t levels) {
+    own.Count = Sat16(n);
+    own.Levels = Sat16(levels);
+}
+
+// Lists CurPlayer's pieces in one walk, and every tile that holds a piece or a castle.
+void ListOwnPieces(OwnPieces& own) {
+    StartList(own);
+    own.Held.clear();
     const int last = LastIndex();
     std::int32_t n = 0;
     std::int32_t levels = 0;
     for (int i = 0; i <= last; ++i) {
         const TileRec& t = Tile(i);
-        const std::int32_t owner = t.Owner;
-        if (owner == p) {
-            own.At.push_back(i);
-            ++n;
-            levels = Sat16(levels + t.Level);
-            if (own.Castle < 0 && t.Kind == KindCastle)
-                own.Castle = i;
-        } else if (own.FirstTarget < 0 && owner != NoOwner && owner != 0 && i < last) {
-            own.FirstTarget = i;
-        }
+        if (t.Kind == KindCastle || (t.Owner != NoOwner && t.Owner != 0))
+            own.Held.push_back(i);
+        Take(own, i, last, n, levels);
     }
-    own.Count = Sat16(n);
-    own.Levels = Sat16(levels);
+    Finish(own, n, levels);
+}
+
+// ListOwnPieces for the player whose turn it now is, from the tiles `own.Held` names: the same
+// tiles in the same order as the walk, as every other tile is without an owner.
+void ListAmongHeld(OwnPieces& own) {
+    StartList(own);
+    const int last = LastIndex();
+    std::int32_t n = 0;
+    std::int32_t levels = 0;
+    for (const std::int32_t i : own.Held)
+        Take(own, i, last, n, levels);
+    Finish(own, n, levels);
 }
 
 // Takes `own` to the board as it is now, from the listed tiles alone: those CurPlayer no longer
@@ -150,7 +202,7 @@ void AddTiles(OwnPieces& own, const std::vector<std::int32_t>& tiles) {
 }
 
 // UpgradeTroop on a board that has not changed since `own` was listed.
-std::int16_t UpgradeTroopAmong(const OwnPieces& own) {
+std::int16_t UpgradeTroopAmong(OwnPieces& own) {
     if (own.Castle >= 0)
         Selected = static_cast<std::int16_t>(own.Castle);
     for (const std::int32_t i : own.At) {
@@ -160,6 +212,7 @@ std::int16_t UpgradeTroopAmong(const OwnPieces& own) {
         if (t.Kind == KindSoldier1 || t.Kind == KindSoldier2 || t.Kind == KindMage1 ||
             t.Kind == KindMage2) {
             mPublicRoutines::LevelUp(static_cast<std::int16_t>(i));
+            MayNowHold(own, i);
             Wait(500, 0);
             return True;
         }
@@ -194,6 +247,15 @@ int TrainBeside(std::int16_t c) {
     return -1;
 }
 
+// CountPieces, among the tiles `own.Held` names.
+std::int16_t CountAmongHeld(const OwnPieces& own) {
+    std::int32_t n = 0;
+    for (const std::int32_t i : own.Held)
+        if (Tile(i).Owner == CurPlayer)
+            ++n;
+    return Sat16(n);
+}
+
 // TrainTroops on a board that has not changed since `own` was listed. A training adds no
 // castle, so the list still holds every castle; only the count of pieces must be made again
 // once a troop may have been placed. The new troops join the list.
@@ -206,11 +268,13 @@ void TrainTroopsAmong(OwnPieces& own) {
             continue;
         Selected = static_cast<std::int16_t>(a);
         mPublicRoutines::FindTargets();
-        const std::int16_t pieces = countKnown ? own.Count : CountPieces();
+        const std::int16_t pieces = countKnown ? own.Count : CountAmongHeld(own);
         if (pieces < StyleLimit(Tile(a).Style)) {
             const int tile = TrainBeside(static_cast<std::int16_t>(a));
-            if (tile >= 0)
+            if (tile >= 0) {
                 placed.push_back(tile);
+                MayNowHold(own, tile);
+            }
             countKnown = false;
         }
     }
@@ -240,20 +304,22 @@ void ChooseTargetsAmong(OwnPieces& own) {
     // The draw below repeats until it meets another player's tile, so it runs only when one
     // exists among the tiles it can draw (the last tile never is): a board without one (the
     // popup's Kill or an elimination can leave such a board) gives no troop a target. The tile
-    // the list's walk found is asked first; only when it has changed hands is the board
-    // searched again.
+    // the list found is asked first; only when it has changed hands are the other tiles that
+    // can have an owner searched.
     bool anyTarget =
         own.FirstTarget >= 0 && own.FirstTarget < u && IsTargetable(Tile(own.FirstTarget));
-    for (int b = 0; b < u && !anyTarget; ++b)
-        anyTarget = IsTargetable(Tile(b));
+    for (std::size_t k = 0; k < own.Held.size() && !anyTarget; ++k)
+        anyTarget = own.Held[k] < u && IsTargetable(Tile(own.Held[k]));
     if (!anyTarget)
         return;
 
     for (const std::int32_t a : own.At) {
         if (Tile(a).Owner != CurPlayer || Tile(a).Target != 0 || Tile(a).Kind == KindCastle)
             continue;
+        // Most draws meet water or empty land: they are answered from the short list of tiles
+        // that can have an owner rather than from a record far off in memory.
         int b = tk::RndTimes(u);
-        while (!IsTargetable(Tile(b)))
+        while (!TargetableAmong(own, b))
             b = tk::RndTimes(u);
         Tile(a).Target = static_cast<std::int16_t>(b);
         TileRec& target = Tile(b);
@@ -315,6 +381,8 @@ void MarchTroopsAmong(OwnPieces& own) {
                 const std::int16_t to = Slot(d);
                 mPublicRoutines::MoveTroop(static_cast<std::int16_t>(a), to);
                 reached.push_back(to);
+                MayNowHold(own, a);
+                MayNowHold(own, to);
             }
         }
         Wait(200 + tk::RndTimes(400), 0);
@@ -324,7 +392,7 @@ void MarchTroopsAmong(OwnPieces& own) {
 
 // AttackEnemies among the tiles `own` lists, which hold every piece CurPlayer has: an attack
 // only ever takes tiles from it.
-void AttackEnemiesAmong(const OwnPieces& own) {
+void AttackEnemiesAmong(OwnPieces& own) {
     for (const std::int32_t a : own.At) {
         const TileRec& t = Tile(a);
         if (t.CanAttack != True || t.Owner != CurPlayer || t.Kind == KindWater ||
@@ -339,7 +407,91 @@ void AttackEnemiesAmong(const OwnPieces& own) {
         Wait(250 + tk::RndTimes(300), 0);
         frmMain::HighlightTiles(False);
         ResolveAttack(static_cast<std::int16_t>(a), v);
+        MayNowHold(own, a);
+        MayNowHold(own, v);
         Tile(a).CanAttack = False;
+    }
+}
+
+// Marks in hasCastle each player from `first` to `last` who owns a castle: among the tiles
+// `mayHold` names (any order, repeats allowed), or on the whole board when it is null.
+void MarkCastles(std::vector<char>& hasCastle, int first, int last,
+                 const std::vector<std::int32_t>* mayHold) {
+    hasCastle.assign(static_cast<std::size_t>(last) + 1, 0);
+    const auto mark = [&](const TileRec& t) {
+        if (t.Kind == KindCastle && t.Owner >= first && t.Owner <= last)
+            hasCastle[static_cast<std::size_t>(t.Owner)] = 1;
+    };
+    if (mayHold) {
+        for (const std::int32_t i : *mayHold)
+            mark(Tile(i));
+        return;
+    }
+    for (int i = 0, lastTile = LastIndex(); i <= lastTile; ++i)
+        mark(Tile(i));
+}
+
+// CheckDeaths, with the castles sought among `mayHold` (as MarkCastles) instead of the whole
+// board. A death clears the player's tiles to land, which makes no castle anywhere, so the
+// same tiles serve the players after it.
+void CheckDeathsAmong(const std::vector<std::int32_t>* mayHold) {
+    const int last = Players + 1;
+    if (last < 1)
+        return;
+    // Every board click ends here, so one look finds the castles of all players at once. A
+    // death changes the board (and pauses with events), so the look is made again for the
+    // players after it.
+    std::vector<char> hasCastle;
+    bool known = false;
+    for (int p = 1; p <= last; ++p) {
+        if (!known) {
+            MarkCastles(hasCastle, p, last, mayHold);
+            known = true;
+        }
+        const auto player = static_cast<std::int16_t>(p);
+        if (!hasCastle[static_cast<std::size_t>(p)] && !IsDead(player)) {
+            KillPlayer(player);
+            AddDead(player);
+            known = false;
+        }
+    }
+}
+
+// The first castle of CurPlayer after tile `after` among the tiles `own.Held` names, as a
+// walk of the board from `after` on would find it; -1 when there is none.
+int NextOwnCastle(const OwnPieces& own, int after) {
+    int next = -1;
+    for (const std::int32_t i : own.Held) {
+        const TileRec& t = Tile(i);
+        if (i > after && (next < 0 || i < next) && t.Kind == KindCastle && t.Owner == CurPlayer)
+            next = i;
+    }
+    return next;
+}
+
+// HumanHasCastle (human true) or EnemyCastlesLeft (human false) among the tiles `mayHold`
+// names, which hold every castle on the board.
+std::int16_t CastleAmong(const std::vector<std::int32_t>& mayHold, bool human) {
+    for (const std::int32_t i : mayHold) {
+        const TileRec& t = Tile(i);
+        if (t.Kind == KindCastle && (t.Owner == 1) == human)
+            return True;
+    }
+    return False;
+}
+
+// ResetMoves and then CollectIncome in one walk of the board: the income reads none of the
+// rights given back, and the draws come in the order of CollectIncome's own walk. The generator
+// is re-seeded before the rights are given back rather than after; no other draw and no pause
+// lies between the two places.
+void ResetMovesAndCollectIncome() {
+    tk::Randomize();
+    for (int i = 0, last = LastIndex(); i <= last; ++i) {
+        TileRec& t = Tile(i);
+        t.CanMove = True;
+        t.CanAttack = True;
+        if (t.Kind == KindCastle)
+            t.Money = Sat16(t.Money + tk::RndTimes(50) + 30);
     }
 }
 
@@ -355,19 +507,29 @@ void EndTurn() {
 
     const int last = Players + 1;
     int p = 2;
+    // The pieces of the player whose turn it is, and the tiles that can hold a piece or a
+    // castle. The first player to play walks the board for them; after that they stay known to
+    // the end of the round, as no input arrives during its pauses: a turn notes every tile it
+    // changes, a death only clears a player's tiles to land, and a player without a castle
+    // changes nothing.
+    OwnPieces own;
+    bool held = false;
     for (; p <= last; ++p) {
         CurPlayer = static_cast<std::int16_t>(p);
         if (IsDead(CurPlayer))
             continue;
-        const int lastTile = LastIndex();
-        for (int i = 0; i <= lastTile; ++i) {
-            if (Tile(i).Owner != CurPlayer || Tile(i).Kind != KindCastle)
-                continue;
-            // One list of the player's pieces serves the whole turn. It is made here, beside
-            // the walk that found the castle, while the records are still in the caches; the
-            // pause that follows changes no tile.
-            OwnPieces own;
+        // A turn is played for each castle of the player, in board order. The list of the
+        // player's pieces finds its first castle as a walk of the board would; the pause that
+        // follows changes no tile. A castle after it is sought as it is after the turn, and its
+        // turn lists again.
+        if (held) {
+            ListAmongHeld(own);
+        } else {
             ListOwnPieces(own);
+            held = true;
+        }
+        int castle = own.Castle;
+        while (castle >= 0) {
             ShowPlayerColour(CurPlayer);
             frmMain::ShowErr(" Player " + std::to_string(CurPlayer) + "'s Turn");
             frmMain::lSelected.Refresh();
@@ -376,27 +538,29 @@ void EndTurn() {
             ChooseTargetsAmong(own);
             MarchTroopsAmong(own);
             AttackEnemiesAmong(own);
-            CheckDeaths();
+            CheckDeathsAmong(&own.Held);
+            castle = NextOwnCastle(own, castle);
+            if (castle >= 0)
+                ListAmongHeld(own);
         }
     }
     // Past the loop CurPlayer names no opponent until the next End Turn.
     CurPlayer = Sat16(p);
 
     ShowButtons(True);
-    if (!HumanHasCastle()) {
+    if (!(held ? CastleAmong(own.Held, true) : HumanHasCastle())) {
         frmMain::ShowErr("You Lost!");
         frmMain::lSelected.Refresh();
         GameOver(False);
         return;
     }
-    if (!EnemyCastlesLeft()) {
+    if (!(held ? CastleAmong(own.Held, false) : EnemyCastlesLeft())) {
         frmMain::ShowErr("You Won!");
         frmMain::lSelected.Refresh();
         GameOver(True);
         return;
     }
-    ResetMoves();
-    CollectIncome();
+    ResetMovesAndCollectIncome();
     Selected = saved;
     frmMain::lButton[3].SetVisible(true);
     frmMain::Form.SetEnabled(true);
@@ -438,34 +602,7 @@ std::int16_t HumanHasCastle() {
     return False;
 }
 
-void CheckDeaths() {
-    const int last = Players + 1;
-    if (last < 1)
-        return;
-    // Every board click ends here, so one walk of the board finds the castles of all players
-    // at once. A death changes the board (and pauses with events), so the walk is made again
-    // for the players after it.
-    std::vector<char> hasCastle;
-    bool known = false;
-    for (int p = 1; p <= last; ++p) {
-        if (!known) {
-            hasCastle.assign(static_cast<std::size_t>(last) + 1, 0);
-            const int lastTile = LastIndex();
-            for (int i = 0; i <= lastTile; ++i) {
-                const TileRec& t = Tile(i);
-                if (t.Kind == KindCastle && t.Owner >= p && t.Owner <= last)
-                    hasCastle[static_cast<std::size_t>(t.Owner)] = 1;
-            }
-            known = true;
-        }
-        const auto player = static_cast<std::int16_t>(p);
-        if (!hasCastle[static_cast<std::size_t>(p)] && !IsDead(player)) {
-            KillPlayer(player);
-            AddDead(player);
-            known = false;
-        }
-    }
-}
+void CheckDeaths() { CheckDeathsAmong(nullptr); }
 
 std::int16_t IsDead(std::int16_t p) {
     for (int s = 0; s <= LastDeadSlot(); ++s)
