@@ -346,6 +346,21 @@ TEST_F(TurnCycle, CheckDeathsWithEveryoneAliveShowsNothingAndDoesNotPause) {
     EXPECT_EQ(DeadPlayers[0], 0);
 }
 
+// Every living player's castle is sought to the board's last tile, and a castle left to a
+// player who is already dead neither keeps anyone alive nor ends the search early.
+TEST_F(TurnCycle, CheckDeathsSeeksEachLivingPlayersCastleToTheLastTile) {
+    Blank(2);
+    PutCastle(At(3, 3), 3);
+    PutCastle(At(3, 20), 2);
+    PutCastle(static_cast<std::int16_t>(LastIndex()), 1);
+    DeadPlayers[0] = 3;
+    const std::size_t log = host.MessageLog.size();
+    ASSERT_TRUE(tk::Deliver(mOpponent::CheckDeaths));
+    EXPECT_EQ(host.MessageLog.size(), log) << Message();
+    EXPECT_EQ(DeadPlayers[1], 0);
+    EXPECT_EQ(Tile(LastIndex()).Kind, KindCastle);
+}
+
 TEST_F(TurnCycle, TheLastOpponentIsEliminatedLikeTheOthers) {
     Blank(2);
     PutCastle(At(20, 5), 1);

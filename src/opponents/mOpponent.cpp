@@ -427,8 +427,20 @@ void MarkCastles(std::vector<char>& hasCastle, int first, int last,
             mark(Tile(i));
         return;
     }
-    for (int i = 0, lastTile = LastIndex(); i <= lastTile; ++i)
-        mark(Tile(i));
+    // Only the living players' castles decide anything, so the walk ends once each of them
+    // has shown one: a click ends here, and the castles mostly lie well before the last rows.
+    int wanted = 0;
+    for (int q = first; q <= last; ++q)
+        wanted += IsDead(static_cast<std::int16_t>(q)) ? 0 : 1;
+    for (int i = 0, lastTile = LastIndex(); i <= lastTile && wanted > 0; ++i) {
+        const TileRec& t = Tile(i);
+        if (t.Kind != KindCastle || t.Owner < first || t.Owner > last)
+            continue;
+        char& seen = hasCastle[static_cast<std::size_t>(t.Owner)];
+        if (!seen && !IsDead(static_cast<std::int16_t>(t.Owner)))
+            --wanted;
+        seen = 1;
+    }
 }
 
 // CheckDeaths, with the castles sought among `mayHold` (as MarkCastles) instead of the whole
