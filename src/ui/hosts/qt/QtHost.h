@@ -82,6 +82,7 @@ private:
     QTimer wake_; // wakes an idle event pump after about a millisecond
     std::uint64_t seedCounter_ = 0;
     std::uint64_t lastSeed_ = 0;
+    std::string appPath_; // the program's directory, once asked for
     bool refreshHeld_ = false; // a Refresh inside a window event waits for its end
     bool quitRequested_ = false;
     int quitCode_ = 0;
