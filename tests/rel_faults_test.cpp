@@ -38,6 +38,27 @@ fs::path PrivateDir() {
     return tk::PrivateTempDir(why);
 }
 
+// The report of a fault is a dialog of its own, whose event loop paints the board: the board's
+// changes held back in the window event reach the host before it, as before any other dialog.
+TEST(FatalReport, ComesAfterTheBoardChangesOfItsEvent) {
+    struct Watching : tk::MemoryHost {
+        long long ChangesAtReport = -1;
+        void ReportFatal(const std::string& text) override {
+            ChangesAtReport = TileChanges;
+            MemoryHost::ReportFatal(text);
+        }
+    } host;
+    ASSERT_TRUE(host.Start());
+    const long long before = host.TileChanges;
+    EXPECT_FALSE(tk::Deliver([] {
+        frmMain::Board.SetPicture(5, tk::SolidPicture(32, 32, 0x00FF00));
+        tk::Fatal("a fault in the middle of a click");
+    }));
+    EXPECT_EQ(host.ChangesAtReport, before + 1) << "the report came before the board's change";
+    ASSERT_EQ(host.FatalReports.size(), 1u);
+    tk::ResetEnded();
+}
+
 enum class Route { StartUp, SelectCastle, ArmTraining, NewGame };
 
 struct PictureFault {

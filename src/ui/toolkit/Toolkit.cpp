@@ -70,10 +70,13 @@ void End(int code) {
 }
 
 void Fatal(const std::string& text) {
-    if (activeHost && !ended)
+    if (activeHost && !ended) {
+        // The report is a dialog too, whose event loop paints the board as it is now.
+        FlushTileChanges();
         activeHost->ReportFatal(text);
-    else
+    } else {
         std::fprintf(stderr, "morva: %s\n", text.c_str());
+    }
     End(1);
 }
 
