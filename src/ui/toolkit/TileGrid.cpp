@@ -1,6 +1,7 @@
 // The board's images read as a regular grid.
 #include "ui/toolkit/TileGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tk {
@@ -46,6 +47,15 @@ TileGrid FindTileGrid(const ImageArray& board) {
             return grid;
     grid.ok = true;
     return grid;
+}
+
+GridSpan SpanOf(const TileGrid& g, double x0, double y0, double x1, double y1) {
+    GridSpan s;
+    s.c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
+    s.c1 = std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
+    s.r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
+    s.r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
+    return s;
 }
 
 int TileAt(const TileGrid& g, const ImageArray& board, float x, float y) {

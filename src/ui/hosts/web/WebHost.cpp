@@ -85,7 +85,8 @@ struct WebPicture {
 int PictureId(const Picture& picture) {
     if (!picture.Native) {
         const int w = picture.Width, h = picture.Height;
-        const auto n = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
+        const auto n =
+            static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
         int id = 0;
         if (n > 0 && picture.Pixels.size() >= n) {
             id = js_picture_shared(w, h, picture.Source);
@@ -236,7 +237,6 @@ WebHost::Rect WebHost::TileRect(int index) const {
     return TwipsToPixels(r.Left, r.Top, r.Width, r.Height);
 }
 
-
 const WebHost::Grid& WebHost::CurrentGrid() const {
     if (gridDirty_ || grid_.count != frmMain::Board.Count()) {
         gridDirty_ = false;
@@ -257,9 +257,9 @@ void WebHost::DrawTile(int index, std::vector<double>& batch) {
     if (t.Empty())
         return;
     if (const int id = PictureId(*r.Picture))
-        batch.insert(batch.end(), {static_cast<double>(id), static_cast<double>(t.X),
-                                   static_cast<double>(t.Y), static_cast<double>(t.W),
-                                   static_cast<double>(t.H)});
+        batch.insert(batch.end(),
+                     {static_cast<double>(id), static_cast<double>(t.X), static_cast<double>(t.Y),
+                      static_cast<double>(t.W), static_cast<double>(t.H)});
 }
 
 void WebHost::DrawTiles(const Rect& area) {
@@ -273,16 +273,10 @@ void WebHost::DrawTiles(const Rect& area) {
                 DrawTile(i, batch);
     } else {
         // Only the rows and columns that meet the area.
-        const double x0 = ToTwips(area.X), x1 = ToTwips(area.X + area.W);
-        const double y0 = ToTwips(area.Y), y1 = ToTwips(area.Y + area.H);
-        const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
-        const int c1 =
-            std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
-        const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
-        const int r1 =
-            std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col) {
+        const tk::GridSpan span = tk::SpanOf(g, ToTwips(area.X), ToTwips(area.Y),
+                                             ToTwips(area.X + area.W), ToTwips(area.Y + area.H));
+        for (int row = span.r0; row <= span.r1; ++row)
+            for (int col = span.c0; col <= span.c1; ++col) {
                 const int i = row * g.rowLen + col;
                 if (i >= g.count)
                     break;

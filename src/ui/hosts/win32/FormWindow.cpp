@@ -255,7 +255,6 @@ RECT FormWindow::ControlRect(const Control& c) const {
     return c.Visible() ? Intersect(r, panel) : RECT{0, 0, 0, 0};
 }
 
-
 const FormWindow::Grid& FormWindow::CurrentGrid() {
     if (gridDirty_ || grid_.count != frmMain::Board.Count()) {
         gridDirty_ = false;
@@ -446,15 +445,10 @@ void FormWindow::DrawTiles(const RECT& area) {
         return;
     }
     // Only the rows and columns that meet the area; the records were checked to be a grid.
-    const double x0 = Twips(area.left), x1 = Twips(area.right);
-    const double y0 = Twips(area.top), y1 = Twips(area.bottom);
-    const int c0 = std::max(0, static_cast<int>(std::floor((x0 - g.left) / g.width)) - 1);
-    const int c1 =
-        std::min(g.rowLen - 1, static_cast<int>(std::floor((x1 - g.left) / g.width)) + 1);
-    const int r0 = std::max(0, static_cast<int>(std::floor((y0 - g.top) / g.height)) - 1);
-    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((y1 - g.top) / g.height)) + 1);
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
+    const tk::GridSpan span =
+        tk::SpanOf(g, Twips(area.left), Twips(area.top), Twips(area.right), Twips(area.bottom));
+    for (int row = span.r0; row <= span.r1; ++row)
+        for (int col = span.c0; col <= span.c1; ++col) {
             const int i = row * g.rowLen + col;
             if (i >= g.count)
                 break;
