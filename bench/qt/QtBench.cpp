@@ -327,7 +327,7 @@ public:
     explicit SeededQtHost(std::uint64_t seed, int widthPx = 0, int heightPx = 0)
         : seed_(seed), widthPx_(widthPx), heightPx_(heightPx) {}
 
-    std::uint64_t ClockSeed() override { return tk::Mix64(seed_ * 0x100000001b3ULL + ++counter_); }
+    std::uint64_t ClockSeed() override { return tk::SeededClock(seed_, ++counter_); }
     float ScreenWidth() override {
         return widthPx_ > 0 ? static_cast<float>(widthPx_) * 15.0f : QtHost::ScreenWidth();
     }

@@ -12,10 +12,8 @@
 // program's directory, as the game's picture loads do; "quit" ends it. After its first frame
 // it prints "ready WINDOW-ID".
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,6 +33,7 @@
 #include <QWidget>
 
 #include "StdinCommands.h"
+#include "ui/toolkit/Services.h"
 
 namespace {
 
@@ -110,27 +109,18 @@ protected:
     }
 
 private:
-    // The file work of one picture load, with the same calls: a new file written, read back
-    // whole and deleted. Its own name, so that nothing counting the game's loads sees it.
+    // The file work of one picture load, through the game's own calls: a new file written,
+    // read back whole and deleted. Its own name, so that nothing counting the game's loads
+    // sees it.
     static void RoundTrip() {
         static const std::string path =
-            QCoreApplication::applicationDirPath().toStdString() + "/~bare.jpg";
-        static const std::vector<char> bytes(1800, '\x5a');
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return;
-        const bool written = write(fd, bytes.data(), bytes.size()) ==
-                             static_cast<ssize_t>(bytes.size());
-        ::close(fd);
-        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (written && fd >= 0) {
-            char back[16384];
-            while (read(fd, back, sizeof back) > 0) {
-            }
-        }
-        if (fd >= 0)
-            ::close(fd);
-        unlink(path.c_str());
+            tk::JoinPath(QCoreApplication::applicationDirPath().toStdString(), "~bare.jpg");
+        static const std::vector<std::uint8_t> bytes(1800, 0x5a);
+        std::string why;
+        std::vector<std::uint8_t> back;
+        if (tk::WriteNewFile(path, bytes, why))
+            tk::ReadWholeFile(path, back, why);
+        tk::DeleteFile(path, why);
     }
 
     std::vector<QPixmap> pixmaps_;

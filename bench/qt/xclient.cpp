@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -290,11 +291,6 @@ private:
     std::string name_;
 };
 
-std::string DirOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
 // A click case of the game: its preparation (not timed), then the click that is.
 enum class Case { Select, Move, AttackButton, EndTurn };
 const char* CaseName(Case c) {
@@ -530,7 +526,8 @@ int main(int argc, char** argv) {
     };
     // The game's picture loads go through its temporary file in its own directory.
     char dir[PATH_MAX];
-    if (!realpath(cmds[0][0].c_str(), dir) || !b.loads.Watch(DirOf(dir), "~temp.jpg")) {
+    if (!realpath(cmds[0][0].c_str(), dir) ||
+        !b.loads.Watch(std::filesystem::path(dir).parent_path().string(), "~temp.jpg")) {
         std::fprintf(stderr, "bench: cannot watch the directory of %s\n", cmds[0][0].c_str());
         return 1;
     }

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "state/mGlobals.h"
-#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
+#include "ui/toolkit/Services.h"
 
 namespace tk {
 
@@ -236,7 +236,11 @@ void MemoryHost::PumpEvents() {
 
 double MemoryHost::Clock() { return static_cast<double>(NowMicros) / 1e6; }
 
-std::uint64_t MemoryHost::ClockSeed() { return Mix64(seed_ * 0x100000001b3ULL + ++seedCounter_); }
+std::uint64_t SeededClock(std::uint64_t seed, std::uint64_t n) {
+    return Mix64(seed * 0x100000001b3ULL + n);
+}
+
+std::uint64_t MemoryHost::ClockSeed() { return SeededClock(seed_, ++seedCounter_); }
 
 std::string MemoryHost::AppPath() { return appPath_; }
 

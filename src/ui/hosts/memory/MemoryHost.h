@@ -112,4 +112,8 @@ private:
     std::string lastMessage_;
 };
 
+/// The `n`-th seed (from 1) the in-memory host seeded with `seed` gives the game: the same
+/// seed gives the same game on any host that seeds this way.
+std::uint64_t SeededClock(std::uint64_t seed, std::uint64_t n);
+
 } // namespace tk
