@@ -233,7 +233,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     // Qt fills every tile span by span; with a single rectangle each tile is a plain copy.
     for (const QRect& r : lastRegion_) {
         painter.setClipRect(r);
-        for (const QRect& b : background& r)
+        for (const QRect& b : background.intersected(r))
             painter.fillRect(b, background_);
         DrawTiles(painter, r);
     }

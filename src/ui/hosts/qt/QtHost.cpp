@@ -207,9 +207,10 @@ void QtHost::Refresh(const Control& control) {
 void QtHost::PaintHeldRefresh() {
     // The labels changed so far get their repaint scheduled in any case: a pause or a dialog
     // paints what is scheduled.
-    qt::LabelWidget::UpdateChangedLooks();
     if (refreshHeld_)
         PaintChanges();
+    else
+        qt::LabelWidget::UpdateChangedLooks();
 }
 
 void QtHost::PaintChanges() {
