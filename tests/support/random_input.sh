@@ -4,7 +4,10 @@
 # reports), focus_verb (the xdotool verb that gives a dialog the keyboard: windowactivate where
 # there is a window manager to ask, windowfocus where there is none) and menu_pause (how long
 # the hidden menu takes to open), and defines start_game (which sets game_pid and counts
-# starts), after_normal_end (what the host must have left after a normal end) and fail.
+# starts) and after_normal_end (what the host must have left after a normal end).
+
+# Reports a fault with the end of the game's log ($work/game.log), and stops the test.
+fail() { echo "$label: FAIL: $*" >&2; [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2; exit 1; }
 
 # A program that ended by itself must have ended normally: No to the question or the close
 # label, which a random click may hit. It is started again; anything else is a fault.

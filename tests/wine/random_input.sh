@@ -22,7 +22,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "random_input (Wine): FAIL: $*" >&2; [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2; exit 1; }
 
 mkdir "$work/app"
 cp "$exe" "$work/app/morva.exe"

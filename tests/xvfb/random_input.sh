@@ -22,7 +22,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "random_input: FAIL: $*" >&2; [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2; exit 1; }
 
 # Xvfb picks a free display itself and tells its number through -displayfd.
 exec 3>"$work/display"
