@@ -418,11 +418,11 @@ TEST_F(Rules, LightingWithoutTroopsChangesNoPicture) {
     PutCastle(20 * Row + 20, 2);
     PutTroop(20 * Row + 21, KindSoldier3, 2);
     const Snapshot before = Take();
-    const long long changes = host.TileChanges;
+    const long long changes = host.TileChanges();
     rules::LightOwnTroops();
-    EXPECT_EQ(host.TileChanges, changes);
+    EXPECT_EQ(host.TileChanges(), changes);
     rules::UnlightOwnTroops();
-    EXPECT_EQ(host.TileChanges, changes);
+    EXPECT_EQ(host.TileChanges(), changes);
     ExpectUnchangedExcept(before, {});
 }
 

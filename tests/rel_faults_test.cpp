@@ -44,12 +44,12 @@ TEST(FatalReport, ComesAfterTheBoardChangesOfItsEvent) {
     struct Watching : tk::MemoryHost {
         long long ChangesAtReport = -1;
         void ReportFatal(const std::string& text) override {
-            ChangesAtReport = TileChanges;
+            ChangesAtReport = TileChanges();
             MemoryHost::ReportFatal(text);
         }
     } host;
     ASSERT_TRUE(host.Start());
-    const long long before = host.TileChanges;
+    const long long before = host.TileChanges();
     EXPECT_FALSE(tk::Deliver([] {
         frmMain::Board.SetPicture(5, tk::SolidPicture(32, 32, 0x00FF00));
         tk::Fatal("a fault in the middle of a click");

@@ -17,12 +17,12 @@ protected:
     void ThreeCastles() {
         Start();
         BlankLand();
-        PutCastle(At(2, 2), 1);
+        PutCastle(At(2, 20), 1);
         PutCastle(At(8, 8), 2);
         PutCastle(At(14, 14), 3);
         Players = 2;
         std::fill(std::begin(DeadPlayers), std::end(DeadPlayers), std::int16_t{0});
-        SelectTile(At(2, 2));
+        SelectTile(At(2, 20));
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(SoakMends, NoInputArrivesDuringTheEliminationPauseOfTheHumansClick) {
     host.OnPump = [&] {
         ++tries;
         enabledPumps += frmMain::Form.Enabled();
-        arrived += host.ClickTile(At(2, 2));
+        arrived += host.ClickTile(At(2, 20));
         arrived += host.ClickTile(At(20, 20), 2);
         arrived += host.KeyDown();
         arrived += host.ClickButton(0) + host.ClickButton(3);
@@ -51,7 +51,7 @@ TEST_F(SoakMends, NoInputArrivesDuringTheEliminationPauseOfTheHumansClick) {
     EXPECT_EQ(std::count(host.MessageLog.begin(), host.MessageLog.end(), " Player 3 died!"), 1);
     // The human's turn goes on: the window takes input again.
     EXPECT_TRUE(frmMain::Form.Enabled());
-    EXPECT_TRUE(host.ClickTile(At(2, 2)));
+    EXPECT_TRUE(host.ClickTile(At(2, 20)));
     EXPECT_EQ(sim::CheckState(), "");
 }
 
@@ -71,7 +71,7 @@ TEST_P(MoveFromGroundZero, LeavesLandThatCanBeSelected) {
     ThreeCastles();
     const int troop = At(10, 10);
     PutTroop(troop, KindSoldier1, 1);
-    const int source = GetParam().Castle ? At(2, 2) : At(10, 12);
+    const int source = GetParam().Castle ? At(2, 20) : At(10, 12);
     const int destination = source + 1;
     ASSERT_EQ(Tile(source).Ground, 0);
 

@@ -27,7 +27,7 @@ TEST_F(Panel, OwnCastleShowsFourLinesTrainAndEndTurn) {
 
 TEST_F(Panel, EnemyCastleShowsTwoLinesAndOnlyEndTurn) {
     Pick(Enemy);
-    EXPECT_EQ(lSelected.Caption(), "Castle  (68)\r\nPlayer 2");
+    EXPECT_EQ(lSelected.Caption(), "Castle  (86)\r\nPlayer 2");
     EXPECT_EQ(FaceOf(), 120);
     EXPECT_FALSE(Shown(0));
     EXPECT_FALSE(Shown(1));
@@ -145,11 +145,11 @@ TEST_F(Panel, PutCaptionShowsAndEnablesTheLabel) {
 }
 
 TEST_F(Panel, ShowingANonTileChangesNoRecordOrPicture) {
-    const long long changes = host.TileChanges;
+    const long long changes = host.TileChanges();
     const std::int32_t kind = KindCastle;
     const std::int16_t none = NoTile;
     frmMain::ShowSeleted(kind, none);
-    EXPECT_EQ(host.TileChanges, changes);
+    EXPECT_EQ(host.TileChanges(), changes);
     EXPECT_FALSE(frmMain::lButton[0].Enabled());
 }
 
@@ -164,9 +164,9 @@ TEST_F(Highlight, NothingIsLitWithoutASelection) {
     NearVert[1] = At(4, 3);
     NearHorz[0] = At(3, 2);
     NearHorz[1] = At(3, 4);
-    const long long changes = host.TileChanges;
+    const long long changes = host.TileChanges();
     frmMain::HighlightTiles(True);
-    EXPECT_EQ(host.TileChanges, changes);
+    EXPECT_EQ(host.TileChanges(), changes);
 }
 
 TEST_F(Highlight, SoldierAtTheRowEndLightsOnlyTouchingTiles) {

@@ -16,14 +16,16 @@ protected:
 
 TEST_F(Popup, OpensOnlyOnARightButtonReleaseWhileAKeyIsHeld) {
     const int t = At(12, 12);
+    // `button` is what a platform reports as released: one button, or a chord of several.
     struct Case {
         bool keyHeld;
         int button;
         bool opens;
+        bool clicks; // only the left and the right button click
     };
     const Case cases[] = {
-        {false, 2, false}, {true, 1, false}, {true, 4, false},
-        {true, 3, false},  {true, 6, false}, {true, 2, true},
+        {false, 2, false, true}, {true, 1, false, true},  {true, 4, false, false},
+        {true, 3, false, false}, {true, 6, false, false}, {true, 2, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.keyHeld) + ", button " + std::to_string(c.button));
@@ -35,9 +37,9 @@ TEST_F(Popup, OpensOnlyOnARightButtonReleaseWhileAKeyIsHeld) {
         ASSERT_TRUE(host.ClickTile(t, c.button));
         ASSERT_TRUE(host.KeyUp(16));
         EXPECT_EQ(host.MenusShown, shown + (c.opens ? 1 : 0));
-        // Either way the release is also a click: the tile is selected.
-        EXPECT_EQ(Selected, t);
-        EXPECT_EQ(lSelected.Caption(), "Land  (408)");
+        // Either way a left or right release is also a click: the tile is selected.
+        EXPECT_EQ(Selected, c.clicks ? t : Home);
+        EXPECT_EQ(lSelected.Caption(), c.clicks ? "Land  (408)" : "Castle  (340)\r\nPlayer 1\r\nMoney: 200\r\nHp: 5");
     }
 }
 
@@ -323,12 +325,12 @@ TEST_F(Popup, CommandsWithoutATileDoNothing) {
         SCOPED_TRACE(s);
         Selected = s;
         Mode = ModeAttack;
-        const long long changes = host.TileChanges;
+        const long long changes = host.TileChanges();
         host.InputAnswers.push_back("5");
         frmMain::mnuKill_Click();
         frmMain::MnuChaMny_Click();
         frmMain::MnuUpg_Click();
-        EXPECT_EQ(host.TileChanges, changes);
+        EXPECT_EQ(host.TileChanges(), changes);
         EXPECT_TRUE(host.Inputs.empty());
         EXPECT_EQ(Mode, ModeAttack);
         host.InputAnswers.clear();

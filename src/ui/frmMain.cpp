@@ -21,7 +21,6 @@ tk::Label lButton[5];
 tk::Image Face;
 tk::Label lSelected;
 tk::Label lMessages;
-std::vector<tk::Line> Lines;
 const std::vector<std::string> MenuItems = {"Kill", "Change Money", "Upgrade"};
 
 std::int32_t DragX = 0;
@@ -41,7 +40,47 @@ void ResetHover() {
 
 } // namespace
 
+namespace {
+
+// The window's tree, bottom first: the board's images on the form's surface, the panel above
+// them, and the panel's children in creation order, so that the close label lies over the
+// title bar's right end. The handlers go into the controls' event slots.
+void Assemble() {
+    tk::SetMainForm(&Form);
+    Form.SetImages(&Board);
+    Form.SetFocus(&Tools);
+    Form.Add(Tools);
+    Tools.Add(Bar);
+    Tools.Add(Face);
+    Tools.Add(lSelected);
+    for (int i = 0; i <= 3; ++i)
+        Tools.Add(lButton[i]);
+    Tools.Add(lMessages);
+    Tools.Add(lButton[4]);
+
+    Form.On.MouseMove = Form_MouseMove;
+    Board.On.Click = Board_Click;
+    Board.On.MouseMove = Board_MouseMove;
+    Board.On.MouseUp = Board_MouseUp;
+    Tools.On.MouseMove = Tools_MouseMove;
+    Tools.On.KeyDown = Tools_KeyDown;
+    Tools.On.KeyUp = Tools_KeyUp;
+    Bar.On.MouseDown = Bar_MouseDown;
+    Bar.On.MouseMove = Bar_MouseMove;
+    Bar.On.MouseUp = Bar_MouseUp;
+    for (std::int16_t i = 0; i <= 4; ++i) {
+        lButton[i].On.Click = [i] { lButton_Click(i); };
+        lButton[i].On.MouseMove = [i](int Button, int Shift, float X, float Y) {
+            lButton_MouseMove(i, Button, Shift, X, Y);
+        };
+    }
+    lMessages.On.Click = lMessages_Click;
+}
+
+} // namespace
+
 void CreateControls() {
+    Assemble();
     Form.SetName("frmMain");
     Form.Move(870, 1080, 4470, 2745);
     Form.SetBackColor(FormColour);
@@ -112,14 +151,14 @@ void CreateControls() {
     lMessages.SetAutoSize(true);
 
     constexpr tk::Colour white = 0xFFFFFF, grey = 0x404040;
-    Lines = {
+    Tools.SetLines({
         {"Line4(0)", 0, 0, 4560, 0, white},      {"Line4(2)", 0, 0, 4560, 0, white},
         {"Line4(3)", 0, 0, 4560, 0, white},      {"Line4(4)", 0, 1, 4560, 1, white},
         {"Line4(5)", 0, 1800, 0, 0, white},      {"Line4(1)", 0, 1755, 4560, 1755, grey},
         {"Line6", 4170, 0, 4170, 1800, grey},    {"Line5", 0, 240, 4560, 240, white},
         {"Line1", 0, 1500, 4560, 1500, white},   {"Line2", 1260, 240, 1260, 1500, white},
         {"Line3", 2880, 240, 2880, 1500, white},
-    };
+    });
 
     DragX = DragY = 0;
     Dragging = KeyHeld = False;

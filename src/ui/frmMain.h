@@ -8,7 +8,8 @@
 
 namespace frmMain {
 
-// Mouse buttons and shift states as the handlers receive them.
+// Mouse buttons as the handlers receive them (the toolkit's Events give the shift state as bits:
+// 1 shift, 2 control, 4 alt).
 inline constexpr int vbLeftButton = 1;
 inline constexpr int vbRightButton = 2;
 inline constexpr int vbMiddleButton = 4;
@@ -29,7 +30,6 @@ extern tk::Label lButton[5];        ///< command labels 0 to 3 and the close lab
 extern tk::Image Face;              ///< portrait of the selected thing
 extern tk::Label lSelected;         ///< description of the selected tile
 extern tk::Label lMessages;         ///< the message line
-extern std::vector<tk::Line> Lines; ///< the panel's frame and rules
 /// Captions of the hidden popup menu "RightClick": "Kill", "Change Money", "Upgrade".
 extern const std::vector<std::string> MenuItems;
 
@@ -39,7 +39,8 @@ extern std::int32_t DragY;
 extern std::int16_t Dragging;
 extern std::int16_t KeyHeld;
 
-/// Lays out every control as designed (before the load event).
+/// Lays out every control as designed, puts them into the window's tree in their stacking
+/// order and fills their event slots with the handlers below (before the load event).
 void CreateControls();
 
 // Event handlers, called by the host with the arguments of the event.
@@ -99,8 +100,8 @@ std::int16_t CheckTilesAround(const std::int16_t& Index);
 /// `b` is NoOwner; in ModeAttack 2 when `a` is 1 and `b` is 2 to 4; 1 otherwise.
 std::int32_t ExamineWhere(const std::int32_t& a, const std::int32_t& b);
 
-/// Shows the board's pictures and the panel anew after the window has been disabled (the
-/// opponents' turns) or a new game.
+/// Puts every change made so far on the screen before the next event (after the opponents'
+/// turns or a new game).
 void Repaint();
 
 } // namespace frmMain

@@ -25,7 +25,7 @@ protected:
         for (auto& d : mGlobals::DeadPlayers)
             d = 0;
         Home = At(10, 10);
-        Enemy = At(2, 2);
+        Enemy = At(2, 20); // clear of the panel, so that a click reaches it
         PutCastle(Home, 1, 200, 5);
         PutCastle(Enemy, 2, 200, 5);
         ASSERT_TRUE(host.ClickTile(Home));

@@ -1,10 +1,15 @@
-// The parts of the toolkit layer that every host shares: control records, ending, random numbers.
+// The toolkit layer's core: the control tree, event delivery, ending, dialogs and random numbers.
 #include "ui/toolkit/Toolkit.h"
+
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Input.h"
+#include "ui/toolkit/Painter.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 namespace tk {
 
@@ -15,8 +20,7 @@ bool ended = false;
 int exitCode = 0;
 // Window events being handled now (more than one while a pause handles events).
 int eventDepth = 0;
-// The image arrays holding back changes; in practice the board alone.
-std::vector<ImageArray*> heldArrays;
+Form* mainForm = nullptr;
 
 // PCG32: small, fast and good enough for a game; its whole state is one seedable number.
 struct Pcg32 {
@@ -60,6 +64,7 @@ Host& host() {
 }
 
 void SetHost(Host* h) { activeHost = h; }
+bool HasHost() { return activeHost != nullptr; }
 
 void End(int code) {
     if (!ended) {
@@ -72,47 +77,75 @@ void End(int code) {
 void Fatal(const std::string& text) {
     if (activeHost && !ended) {
         // The report is a dialog too, whose event loop paints the board as it is now.
-        FlushTileChanges();
+        FlushChanges();
+        input::BeginModal();
         activeHost->ReportFatal(text);
+        input::EndModal();
     } else {
         std::fprintf(stderr, "morva: %s\n", text.c_str());
     }
     End(1);
 }
 
-void FlushTileChanges() {
-    // A host's TileChanged may not change the board, but be safe against a list that grows.
-    std::vector<ImageArray*> arrays;
-    arrays.swap(heldArrays);
-    for (ImageArray* a : arrays)
-        a->FlushChanges();
+void FlushChanges() {
+    if (activeHost)
+        FlushDamage();
 }
+
+namespace {
+
+// The handler stack has unwound; the host sees the last board, then closes the program.
+void Ending(int code) {
+    FlushChanges();
+    if (activeHost)
+        activeHost->Quit(code);
+}
+
+// An internal failure inside a handler (a bug, or memory running out) must not unwind into a
+// platform's frames; it ends the program the way every other fatal error does.
+void FailInternal(const char* what) {
+    try {
+        Fatal(std::string("internal error: ") + what);
+    } catch (const ProgramEnd& e) {
+        Ending(e.ExitCode);
+    } catch (...) {
+        // Reporting failed as well; nothing more can be done here safely.
+    }
+}
+
+} // namespace
 
 bool Deliver(const std::function<void()>& handler) {
     if (ended)
         return false;
-    struct InEvent {
-        InEvent() { ++eventDepth; }
-        ~InEvent() { --eventDepth; }
-        InEvent(const InEvent&) = delete;
-        InEvent& operator=(const InEvent&) = delete;
+    struct Depth {
+        Depth() { ++eventDepth; }
+        ~Depth() { --eventDepth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
     };
     try {
         {
-            InEvent inEvent;
+            Depth depth;
             handler();
         }
-        FlushTileChanges();
+        FlushChanges();
     } catch (const ProgramEnd& e) {
-        // The handler stack has unwound; the host sees the last board, then closes the program.
-        FlushTileChanges();
-        if (activeHost)
-            activeHost->Quit(e.ExitCode);
+        Ending(e.ExitCode);
+        return false;
+    } catch (const std::exception& e) {
+        FailInternal(e.what());
+        return false;
+    } catch (...) {
+        FailInternal("unknown exception");
         return false;
     }
+    if (eventDepth == 0)
+        input::AfterEvent();
     return !ended;
 }
 
+bool InEvent() { return eventDepth > 0; }
 bool Ended() { return ended; }
 int ExitCode() { return exitCode; }
 void ResetEnded() {
@@ -122,7 +155,7 @@ void ResetEnded() {
 
 void DoEvents() {
     // Whatever changed before the pump is painted by it.
-    FlushTileChanges();
+    FlushChanges();
     host().PumpEvents();
     // An event handled in the pump may have ended the program; the code that is waiting
     // must not go on with the game.
@@ -131,25 +164,39 @@ void DoEvents() {
 }
 
 void DoEventsUntil(double deadline) {
-    FlushTileChanges();
+    FlushChanges();
     host().PumpEventsUntil(deadline);
     if (ended)
         throw ProgramEnd{exitCode};
 }
 
+namespace {
+
+// A dialog of the host's, with the changes so far painted first and the window taking no
+// input while it is open.
+template <typename F> auto Modal(F&& dialog) {
+    FlushChanges();
+    struct Open {
+        Open() { input::BeginModal(); }
+        ~Open() { input::EndModal(); }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+    } open;
+    return dialog();
+}
+
+} // namespace
+
 int PopupMenu(const std::vector<std::string>& items) {
-    FlushTileChanges();
-    return host().PopupMenu(items);
+    return Modal([&] { return host().PopupMenu(items); });
 }
 
 bool AskYesNo(const std::string& title, const std::string& text) {
-    FlushTileChanges();
-    return host().AskYesNo(title, text);
+    return Modal([&] { return host().AskYesNo(title, text); });
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title) {
-    FlushTileChanges();
-    return host().InputBox(prompt, title);
+    return Modal([&] { return host().InputBox(prompt, title); });
 }
 
 double Timer() { return host().Clock(); }
@@ -175,11 +222,73 @@ int RndTimes(int n) {
 
 // ---------------------------------------------------------------------------------------------
 
-void Control::Notify() const {
-    if (activeHost)
-        activeHost->Changed(*this);
+PxRect Intersect(const PxRect& a, const PxRect& b) {
+    const int x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
+    const int x1 = std::min(a.Right(), b.Right()), y1 = std::min(a.Bottom(), b.Bottom());
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
+PxRect Union(const PxRect& a, const PxRect& b) {
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    const int x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    const int x1 = std::max(a.Right(), b.Right()), y1 = std::max(a.Bottom(), b.Bottom());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SetMainForm(Form* form) { mainForm = form; }
+Form* MainForm() { return mainForm; }
+
+namespace {
+
+Control* Find(Control& c, const std::string& name) {
+    if (c.Name() == name)
+        return &c;
+    for (Control* child : c.Children())
+        if (Control* found = Find(*child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+Control* FindControl(const std::string& name) {
+    return mainForm ? Find(*mainForm, name) : nullptr;
+}
+
+Control::~Control() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (Control* child : children_)
+        child->parent_ = nullptr;
+    if (mainForm == this)
+        mainForm = nullptr;
+}
+
+void Control::Add(Control& child) {
+    if (child.parent_) {
+        auto& siblings = child.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
+    }
+    child.parent_ = this;
+    children_.push_back(&child);
+    child.Notify();
+}
+
+void Control::Notify() const {
+    if (!activeHost)
+        return;
+    ControlChanged(*this);
+    activeHost->Changed(*this);
+    if (kind_ == Kind::Form)
+        input::WindowChanged();
+}
 void Control::Move(float left, float top, float width, float height) {
     left_ = left;
     top_ = top;
@@ -225,9 +334,10 @@ void Control::SetEnabled(bool v) {
     }
 }
 void Control::Refresh() const {
-    FlushTileChanges();
-    if (activeHost)
-        activeHost->Refresh(*this);
+    if (!activeHost)
+        return;
+    FlushChanges();
+    activeHost->Present();
 }
 
 void Form::SetBackColor(Colour c) {
@@ -244,11 +354,16 @@ void PictureBox::SetBackColor(Colour c) {
     }
 }
 
+void PictureBox::SetLines(std::vector<Line> lines) {
+    lines_ = std::move(lines);
+    Notify();
+}
+
 void Label::Fit() {
     if (!autoSize_ || !activeHost)
         return;
     float w = width_, h = height_;
-    activeHost->MeasureText(font_, caption_, w, h);
+    MeasureText(font_, caption_, w, h);
     width_ = w;
     height_ = h;
 }
@@ -300,45 +415,34 @@ void Image::SetPicture(Pic p) {
 
 // ---------------------------------------------------------------------------------------------
 
-ImageArray::~ImageArray() {
-    heldArrays.erase(std::remove(heldArrays.begin(), heldArrays.end(), this), heldArrays.end());
-}
+ImageArray::~ImageArray() = default;
 
 void ImageArray::Changed(int i) {
-    if (!activeHost)
-        return;
-    if (eventDepth == 0) {
-        activeHost->TileChanged(i);
-        return;
-    }
-    // Inside an event the host hears of each element once, with its last state: placing a
-    // new tile and giving it a picture is one change to draw, not four.
+    // Held until the next flush, once per element with its last state: placing a new tile and
+    // giving it a picture is one change to draw, not four.
     const auto k = static_cast<std::size_t>(i);
     if (held_.size() <= k)
         held_.resize(items_.size() > k ? items_.size() : k + 1, 0);
     if (held_[k])
         return;
     held_[k] = 1;
-    if (heldOrder_.empty() &&
-        std::find(heldArrays.begin(), heldArrays.end(), this) == heldArrays.end())
-        heldArrays.push_back(this);
     heldOrder_.push_back(i);
 }
 
-void ImageArray::FlushChanges() {
-    std::vector<int> order;
-    order.swap(heldOrder_);
-    for (int i : order)
+void ImageArray::TakeChanges(std::vector<int>& changed, bool& removed) {
+    changed.clear();
+    changed.swap(heldOrder_);
+    for (int i : changed)
         held_[static_cast<std::size_t>(i)] = 0;
-    if (!activeHost)
-        return;
-    // Elements removed meanwhile are gone; the host notices the smaller count.
-    for (int i : order)
-        if (i < Count())
-            activeHost->TileChanged(i);
+    // Elements removed meanwhile are gone.
+    changed.erase(std::remove_if(changed.begin(), changed.end(), [&](int i) { return i >= Count(); }),
+                  changed.end());
+    removed = removed_;
+    removed_ = false;
 }
 
 void ImageArray::Init(const ImageRec& first) {
+    removed_ = removed_ || items_.size() > 1;
     items_.clear();
     items_.push_back(first);
     held_.clear();
@@ -356,8 +460,10 @@ void ImageArray::Load(int index) {
 }
 
 void ImageArray::Truncate(int last) {
-    if (last + 1 < Count())
+    if (last + 1 < Count()) {
         items_.resize(static_cast<std::size_t>(last + 1));
+        removed_ = true;
+    }
 }
 
 void ImageArray::SetPicture(int i, Pic p) {

@@ -1,9 +1,12 @@
-// The game's own toolkit layer: controls as plain records, and the platform services behind them.
+// The game's own toolkit layer: controls as records in one tree, and the platform services.
 //
 // Everything the game shows or asks goes through this header. The controls keep their state
-// here, so the game and its tests read them the same way whatever draws them; a change is
-// passed to the active Host, which draws it (Qt) or merely records it (the in-memory host).
-// Nothing in this header or in the engine depends on a real windowing toolkit.
+// here, so the game and its tests read them the same way whatever draws them. The layer also
+// does what a form's runtime does: Input.h routes the platform's raw input to the controls'
+// handlers, Damage.h tracks what must be repainted and Painter.h paints it, so that a host (Qt,
+// Win32, the web page or the in-memory host of the tests) only translates its platform's events
+// and implements a few drawing primitives (Canvas) and its dialogs. Nothing in the layer
+// depends on a real windowing toolkit, nor on the game.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +36,58 @@ Pic EmptyPicture();
 Pic SolidPicture(int width, int height, Colour colour);
 
 struct Font {
+    std::string Family; ///< empty: the platform's default font for dialogs
+    float Size = 9.0f;  ///< points
+    bool operator==(const Font& o) const { return Family == o.Family && Size == o.Size; }
+};
+
+/// A rectangle in device pixels of the host's surface.
+struct PxRect {
+    int X = 0, Y = 0, W = 0, H = 0;
+    bool Empty() const { return W <= 0 || H <= 0; }
+    int Right() const { return X + W; }
+    int Bottom() const { return Y + H; }
+    bool Contains(double x, double y) const { return x >= X && x < X + W && y >= Y && y < Y + H; }
+    bool Contains(const PxRect& o) const {
+        return o.Empty() || (o.X >= X && o.Y >= Y && o.Right() <= Right() && o.Bottom() <= Bottom());
+    }
+    bool operator==(const PxRect& o) const {
+        return X == o.X && Y == o.Y && W == o.W && H == o.H;
+    }
+};
+/// The common part of two rectangles (empty when they do not meet).
+PxRect Intersect(const PxRect& a, const PxRect& b);
+/// The smallest rectangle holding both (an empty one counts for nothing).
+PxRect Union(const PxRect& a, const PxRect& b);
+
+/// A font at a size in device pixels (the em height), as a Canvas draws it.
+struct FontPx {
     std::string Family;
-    float Size = 9.0f; ///< points
+    double Pixels = 12;
+};
+
+/// Width and line height of one line of text, in device pixels.
+struct TextSize {
+    int Width = 0, Height = 0;
+};
+
+/// The drawing primitives a host implements on its surface (a back buffer, a widget, a canvas).
+/// The layer decides what to draw and where; every call stays inside the area being painted.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    /// Fills a rectangle with one opaque colour.
+    virtual void FillRect(const PxRect& r, Colour colour) = 0;
+    /// Draws `picture` stretched to `target` with nearest-neighbour sampling (each target pixel
+    /// takes the source pixel under its centre), only where `target` meets `clip`.
+    virtual void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) = 0;
+    /// Draws one line of text with its line box's top left corner at (x, y), only inside `clip`.
+    virtual void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
+                          const PxRect& clip) = 0;
+    /// The width of one line of text and the height of a line of the font, as DrawText draws it.
+    virtual TextSize MeasureText(const std::string& line, const FontPx& font) = 0;
+    /// Called when an area has been painted: whatever the canvas batched reaches its surface.
+    virtual void Flush() {}
 };
 
 class Control;
@@ -49,20 +102,27 @@ public:
     virtual float ScreenWidth() = 0;
     /// The primary screen's full height in twips.
     virtual float ScreenHeight() = 0;
-    /// A control's look or place changed; redraw it when convenient.
-    virtual void Changed(const Control& control) = 0;
-    /// Board image `index` changed (picture, place or visibility); redraw only its rectangle.
-    virtual void TileChanged(int index) = 0;
-    /// Repaint a control now, before the next event is handled.
-    virtual void Refresh(const Control& control) = 0;
-    /// Width and height in twips that `text` takes in `font` (lines split at "\r\n").
-    virtual void MeasureText(const Font& font, const std::string& text, float& width,
-                             float& height) = 0;
+    /// The surface the layer paints on and measures text with.
+    virtual Canvas& Surface() = 0;
+    /// An area of the surface changed: the host paints it with PaintArea (Painter.h), at once
+    /// into a back buffer or when its platform asks it to paint.
+    virtual void Invalidate(const PxRect& area) = 0;
+    /// What was invalidated so far reaches the screen before the next event is handled.
+    virtual void Present() = 0;
+    /// A control's record changed (after the layer has noted its damage); most hosts need not
+    /// care, since the layer repaints it through Invalidate.
+    virtual void Changed(const Control& control) { (void)control; }
+    /// Whether `key` is down now: 1, 0, or -1 when the platform cannot tell. The layer asks when
+    /// the window takes input again, for keys let go where the window could not see it.
+    virtual int KeyState(int key) {
+        (void)key;
+        return -1;
+    }
 
     // Dialogs.
     /// Shows a popup menu at the pointer; answers the chosen item's index or -1.
     virtual int PopupMenu(const std::vector<std::string>& items) = 0;
-    /// A Yes/No question modal to the whole system; true on Yes.
+    /// A Yes/No question, modal to the program at least; true on Yes.
     virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
     /// An input box; answers the typed text, empty on cancel.
     virtual std::string InputBox(const std::string& prompt, const std::string& title) = 0;
@@ -96,6 +156,8 @@ public:
 Host& host();
 /// Makes `h` the active host; the caller keeps it alive.
 void SetHost(Host* h);
+/// True while a host is active.
+bool HasHost();
 
 /// Thrown to end the program at once; caught where a window event enters the game.
 struct ProgramEnd {
@@ -106,13 +168,13 @@ struct ProgramEnd {
 [[noreturn]] void End(int exitCode = 0);
 /// Reports `text` as the reason the program cannot go on, then ends it with exit status 1.
 [[noreturn]] void Fatal(const std::string& text);
-/// Runs one window event's handler; an End inside it reaches the host as Quit. Answers false
-/// when the program has ended. Board images changed by the handler reach the host once each,
-/// with their last state, when it returns (or earlier, at a pump, a Refresh or a dialog).
+/// Runs one window event's handler; an End inside it reaches the host as Quit, and any other
+/// exception ends the program with a fatal report, so that none crosses a platform's frames.
+/// Answers false when the program has ended. What the handler changed reaches the host's
+/// surface when it returns (or earlier, at a pump, a Refresh or a dialog).
 bool Deliver(const std::function<void()>& handler);
-/// Passes every board image change still held back to the host now, once per image. The layer
-/// calls it before every pump, Refresh and dialog, since each of them may paint the board.
-void FlushTileChanges();
+/// True while a window event's handler runs.
+bool InEvent();
 /// True once End has been called.
 bool Ended();
 /// The exit status passed to End.
@@ -120,6 +182,9 @@ int ExitCode();
 /// Forgets an earlier End (the in-memory host starts a new program run).
 void ResetEnded();
 
+/// Passes everything changed so far to the host's surface (FlushDamage, then the host's
+/// Invalidate); the layer calls it before every pump, Refresh and dialog.
+void FlushChanges();
 /// Handles every pending window event now (and ends at once if the program has ended meanwhile).
 void DoEvents();
 /// DoEvents inside a pause that ends at `deadline` (a Timer reading).
@@ -127,11 +192,12 @@ void DoEventsUntil(double deadline);
 /// Monotonic seconds.
 double Timer();
 
-// Dialogs: the host's, with the board's held-back changes passed to it first, since a dialog's
-// own event loop paints the board while it waits.
+// Dialogs: the host's, with the changes so far painted first, since a dialog's own event loop
+// paints the board while it waits. While one is open the window takes no input; keys let go
+// meanwhile come up once it has closed.
 /// The popup menu at the pointer; answers the chosen item's index or -1.
 int PopupMenu(const std::vector<std::string>& items);
-/// A Yes/No question modal to the whole system; true on Yes.
+/// A Yes/No question, modal to the program at least; true on Yes.
 bool AskYesNo(const std::string& title, const std::string& text);
 /// An input box; answers the typed text, empty on cancel.
 std::string InputBox(const std::string& prompt, const std::string& title);
@@ -150,11 +216,31 @@ std::uint64_t Mix64(std::uint64_t x);
 int RndTimes(int n);
 
 // ---------------------------------------------------------------------------------------------
-// Controls. Positions and sizes are in twips, relative to the control's container.
+// Controls. Positions and sizes are in twips, relative to the control's container. A container
+// holds its children in stacking order, the last one on top; the board's images lie on the
+// form's own surface, beneath every control.
+
+/// A control's event handlers, filled by the window that creates it. Coordinates are twips
+/// within the control; Button is the button that changed (1 left, 2 right, 4 middle) or, for
+/// moves, the buttons held; Shift the shift state (1 shift, 2 control, 4 alt).
+struct Events {
+    std::function<void()> Click;
+    std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
+    std::function<void(int KeyCode, int Shift)> KeyDown, KeyUp;
+};
+
+class ImageArray;
 
 class Control {
 public:
-    virtual ~Control() = default;
+    enum class Kind { Form, PictureBox, Label, Image };
+
+    explicit Control(Kind kind) : kind_(kind) {}
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Kind KindOf() const { return kind_; }
     float Left() const { return left_; }
     float Top() const { return top_; }
     float Width() const { return width_; }
@@ -171,30 +257,67 @@ public:
     void SetHeight(float v);
     void SetVisible(bool v);
     void SetEnabled(bool v);
-    /// Repaints the control at once.
+    /// The screen shows every change made so far before the next event is handled (every
+    /// control's, not only this one's: they share one surface).
     void Refresh() const;
+
+    /// The container, or null for the form.
+    Control* Parent() const { return parent_; }
+    /// The children, bottom first.
+    const std::vector<Control*>& Children() const { return children_; }
+    /// Puts `child` into this container, on top of the children already there.
+    void Add(Control& child);
+
+    /// The handlers; an empty one means the control has no handler for that event.
+    Events On;
+
+    /// Where the layer last showed the control (device pixels); the damage tracker's record.
+    mutable PxRect Shown;
 
 protected:
     void Notify() const;
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true, enabled_ = true;
     std::string name_;
+
+private:
+    Kind kind_;
+    Control* parent_ = nullptr;
+    std::vector<Control*> children_;
 };
 
-/// The window itself: background colour, enabled state.
+/// The window itself: background colour, enabled state, the board's images on its surface and
+/// the control that holds the keyboard focus.
 class Form : public Control {
 public:
+    Form() : Control(Kind::Form) {}
     Colour BackColor() const { return backColor_; }
     void SetBackColor(Colour c);
+    /// The image array drawn on the form's surface (the board), or null.
+    ImageArray* Images() const { return images_; }
+    void SetImages(ImageArray* images) { images_ = images; }
+    /// The control that gets the key events.
+    Control* Focus() const { return focus_; }
+    void SetFocus(Control* c) { focus_ = c; }
 
 private:
     Colour backColor_ = 0;
+    ImageArray* images_ = nullptr;
+    Control* focus_ = nullptr;
 };
+
+/// Makes `form` the program's window, whose tree the router, damage tracker and painter walk.
+void SetMainForm(Form* form);
+/// The program's window, or null before it has been made.
+Form* MainForm();
+/// The control named `name` in the window's tree, or null (for tests and harnesses).
+Control* FindControl(const std::string& name);
 
 enum class Align { Left, Center };
 
 class Label : public Control {
 public:
+    Label() : Control(Kind::Label) {}
     const std::string& Caption() const { return caption_; }
     bool Opaque() const { return opaque_; }
     Colour BackColor() const { return backColor_; }
@@ -221,26 +344,33 @@ private:
     Align align_ = Align::Left;
 };
 
-/// A picture box: a container with a background, the keyboard focus and key events.
-class PictureBox : public Control {
-public:
-    Colour BackColor() const { return backColor_; }
-    void SetBackColor(Colour c);
-
-private:
-    Colour backColor_ = 0;
-};
-
-/// A fixed line drawn on a picture box (1 pixel wide).
+/// A fixed line drawn on a picture box, above its children: horizontal or vertical, one
+/// logical pixel wide, both ends included.
 struct Line {
     std::string Name;
     float X1, Y1, X2, Y2;
     Colour Color;
 };
 
-/// A single image control (not part of the board).
+/// A picture box: a container with a background and its fixed lines.
+class PictureBox : public Control {
+public:
+    PictureBox() : Control(Kind::PictureBox) {}
+    Colour BackColor() const { return backColor_; }
+    void SetBackColor(Colour c);
+    const std::vector<Line>& Lines() const { return lines_; }
+    void SetLines(std::vector<Line> lines);
+
+private:
+    Colour backColor_ = 0;
+    std::vector<Line> lines_;
+};
+
+/// A single image control (not part of the board): its picture at the picture's own size in
+/// logical pixels (15 twips each) from its top left corner, never stretched, clipped to it.
 class Image : public Control {
 public:
+    Image() : Control(Kind::Image) {}
     const Pic& Picture() const { return picture_; }
     void SetPicture(Pic p);
 
@@ -248,16 +378,23 @@ private:
     Pic picture_;
 };
 
-/// One board image: a light record, drawn by the host with all the others.
+/// One board image: a light record, drawn by the layer with all the others.
 struct ImageRec {
     float Left = 0, Top = 0, Width = 0, Height = 0;
     bool Visible = false;
     Pic Picture;
 };
 
+/// The handlers of a control array: each receives the member's index first.
+struct ArrayEvents {
+    std::function<void(std::int16_t Index)> Click;
+    std::function<void(std::int16_t Index, int Button, int Shift, float X, float Y)> MouseDown,
+        MouseMove, MouseUp;
+};
+
 /// The board's control array of stretched images. Element 0 exists from the start.
-/// Inside a window event a change of an element reaches the host once, at the end of the
-/// event, however often the element changed; outside any event it reaches the host at once.
+/// A change of an element is held back and reaches the damage tracker once, with the
+/// element's last state, when the changes are flushed (FlushChanges).
 class ImageArray {
 public:
     ImageArray() = default;
@@ -285,15 +422,19 @@ public:
     /// The topmost visible element whose rectangle holds the point (twips), or -1.
     int HitTest(float x, float y) const;
 
-    /// Passes the changes held back to the host, once per element, in the order of their
-    /// first change (see FlushTileChanges).
-    void FlushChanges();
+    /// The members' handlers.
+    ArrayEvents On;
+
+    /// Hands the elements changed since the last call to `changed`, once each, in the order
+    /// of their first change; `removed` is true when elements were removed meanwhile.
+    void TakeChanges(std::vector<int>& changed, bool& removed);
 
 private:
     void Changed(int i);
     std::vector<ImageRec> items_;
-    std::vector<std::uint8_t> held_; // 1 where a change waits for the end of the event
+    std::vector<std::uint8_t> held_; // 1 where a change waits for the next flush
     std::vector<int> heldOrder_;     // those elements, in the order of their first change
+    bool removed_ = false;
 };
 
 } // namespace tk

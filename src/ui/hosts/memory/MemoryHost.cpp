@@ -1,19 +1,66 @@
-// The in-memory host: no display, a virtual clock, a seedable generator and scripted dialogs.
+// The in-memory host: no display, a virtual clock, a seedable generator, scripted dialogs, a recording canvas.
 #include "ui/hosts/memory/MemoryHost.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
-#include "state/mGlobals.h"
-#include "ui/frmMain.h"
-#include "ui/toolkit/Services.h"
+#include "ui/toolkit/Painter.h"
 
 namespace tk {
 
+// ---------------------------------------------------------------------------------------------
+// The recording canvas.
+
+void RecordingCanvas::FillRect(const PxRect& r, tk::Colour colour) {
+    if (!Recording)
+        return;
+    Op op;
+    op.What = Op::Fill;
+    op.Rect = r;
+    op.Clip = r;
+    op.Color = colour;
+    Ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::DrawPicture(const tk::Picture& picture, const PxRect& target,
+                                  const PxRect& clip) {
+    if (!Recording)
+        return;
+    Op op;
+    op.What = Op::Picture;
+    op.Rect = target;
+    op.Clip = Intersect(target, clip);
+    op.Source = picture.Source;
+    Ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::DrawText(const std::string& line, const FontPx& font, tk::Colour colour,
+                               int x, int y, const PxRect& clip) {
+    if (!Recording)
+        return;
+    const TextSize size = MeasureText(line, font);
+    Op op;
+    op.What = Op::Words;
+    op.Rect = {x, y, size.Width, size.Height};
+    op.Clip = clip;
+    op.Color = colour;
+    op.Text = line;
+    op.TextFont = font;
+    Ops.push_back(std::move(op));
+}
+
+TextSize RecordingCanvas::MeasureText(const std::string& line, const FontPx& font) {
+    const double k = font.Pixels / 11.0;
+    return {static_cast<int>(std::lround(static_cast<double>(line.size()) * 6.0 * k)),
+            static_cast<int>(std::lround(13.0 * k))};
+}
+
+// ---------------------------------------------------------------------------------------------
+
 MemoryHost::MemoryHost(int widthPx, int heightPx, std::uint64_t seed)
-    : widthTwips_(static_cast<float>(widthPx) * 15.0f),
-      heightTwips_(static_cast<float>(heightPx) * 15.0f), seed_(seed) {
-    std::string why;
+    : widthPx_(widthPx), heightPx_(heightPx), seed_(seed) {
     std::error_code ec;
     auto base = std::filesystem::temp_directory_path(ec);
     if (ec)
@@ -31,6 +78,7 @@ MemoryHost::MemoryHost(int widthPx, int heightPx, std::uint64_t seed)
     appPath_ = ownDir_;
     SetHost(this);
     SeedRandom(seed);
+    ApplyView();
 }
 
 MemoryHost::~MemoryHost() {
@@ -43,23 +91,35 @@ MemoryHost::~MemoryHost() {
     }
 }
 
+void MemoryHost::ApplyView() {
+    View v;
+    v.Scale = 1.0 / 15.0;
+    v.Width = widthPx_;
+    v.Height = heightPx_;
+    SetView(v);
+}
+
 bool MemoryHost::Start() {
     SetHost(this);
     ResetEnded();
-    mGlobals::ResetGlobals();
+    input::ResetInput();
+    ResetDamage();
     SeedRandom(seed_);
     // Laying the controls out moves a message line that still holds the last run's text in
     // this process; a fresh program's message line starts empty, so none of that is logged.
     const std::size_t logged = MessageLog.size();
-    frmMain::CreateControls();
+    StartProgram();
+    ApplyView();
     MessageLog.resize(logged);
-    lastMessage_ = frmMain::lMessages.Caption();
-    return Deliver(frmMain::Form_Load);
+    const Control* messages = FindControl("lMessages");
+    lastMessage_ = messages ? static_cast<const Label*>(messages)->Caption() : std::string();
+    return Deliver(LoadProgram);
 }
 
 void MemoryHost::SetScreenPixels(int widthPx, int heightPx) {
-    widthTwips_ = static_cast<float>(widthPx) * 15.0f;
-    heightTwips_ = static_cast<float>(heightPx) * 15.0f;
+    widthPx_ = widthPx;
+    heightPx_ = heightPx;
+    ApplyView();
 }
 
 void MemoryHost::SetSeed(std::uint64_t seed) {
@@ -68,94 +128,154 @@ void MemoryHost::SetSeed(std::uint64_t seed) {
     SeedRandom(seed);
 }
 
-bool MemoryHost::WindowTakesInput() const {
-    return !Ended() && frmMain::Form.Enabled() && frmMain::Form.Visible();
+long long MemoryHost::TileChanges() {
+    FlushChanges();
+    return TileChangesSeen();
 }
 
+bool MemoryHost::PointOver(const input::Target& target, double& x, double& y) const {
+    PxRect r;
+    if (target.tile >= 0)
+        r = TileRect(target.tile);
+    else if (target.control)
+        r = ControlRect(*target.control);
+    else
+        r = {0, 0, widthPx_, heightPx_};
+    r = Intersect(r, {0, 0, widthPx_, heightPx_});
+    if (r.Empty())
+        return false;
+    // The centre first, then the other pixels, nearest rows first: what a player aims at.
+    const double cx = r.X + r.W / 2, cy = r.Y + r.H / 2;
+    if (input::HitTest(cx, cy) == target) {
+        x = cx;
+        y = cy;
+        return true;
+    }
+    const int step = std::max(1, std::min(r.W, r.H) / 8);
+    for (int py = r.Y; py < r.Bottom(); py += step)
+        for (int px = r.X; px < r.Right(); px += step)
+            if (input::HitTest(px, py) == target) {
+                x = px;
+                y = py;
+                return true;
+            }
+    return false;
+}
+
+bool MemoryHost::Click(const input::Target& target, int button) {
+    double x = 0, y = 0;
+    if (Ended() || !input::TakesInput() || !PointOver(target, x, y))
+        return false;
+    if (!(input::PointerDown(x, y, button, button, 0) == target) || Ended())
+        return false;
+    bool clicked = false;
+    input::PointerUp(x, y, button, 0, 0, &clicked);
+    return clicked && !Ended();
+}
+
+bool MemoryHost::Hover(const input::Target& target) {
+    double x = 0, y = 0;
+    if (Ended() || !input::TakesInput() || !PointOver(target, x, y))
+        return false;
+    return input::PointerMove(x, y, 0, 0) == target && !Ended();
+}
+
+namespace {
+
+input::Target ControlNamed(const std::string& name) {
+    input::Target t;
+    t.control = FindControl(name);
+    return t;
+}
+
+input::Target Button(int index) { return ControlNamed("lButton(" + std::to_string(index) + ")"); }
+
+input::Target TileTarget(int index) {
+    input::Target t;
+    t.tile = index;
+    return t;
+}
+
+} // namespace
+
 bool MemoryHost::ClickTile(int index, int button) {
-    if (!WindowTakesInput() || index < 0 || index > frmMain::Board.UBound())
+    const Form* form = MainForm();
+    if (!form || !form->Images() || index < 0 || index > form->Images()->UBound())
         return false;
-    const auto i = static_cast<std::int16_t>(index);
-    const ImageRec& r = frmMain::Board[index];
-    const float x = r.Width / 2, y = r.Height / 2;
-    if (!Deliver([&] { frmMain::Board_MouseUp(i, button, 0, x, y); }))
+    double x = 0, y = 0;
+    const input::Target target = TileTarget(index);
+    if (Ended() || !input::TakesInput() || !PointOver(target, x, y))
         return false;
-    return Deliver([&] { frmMain::Board_Click(i); });
+    if (!(input::PointerDown(x, y, button, button, 0) == target) || Ended())
+        return false;
+    // The release reaches the tile (a right button's may open the popup menu on it first);
+    // the left and the right button then click it.
+    return input::PointerUp(x, y, button, 0, 0) == target && !Ended();
 }
 
 bool MemoryHost::ClickButton(int index) {
-    if (!WindowTakesInput() || index < 0 || index > 4)
+    if (index < 0 || index > 4)
         return false;
-    const Label& b = frmMain::lButton[index];
-    if (!b.Visible() || !b.Enabled() || !frmMain::Tools.Visible())
-        return false;
-    return Deliver([&] { frmMain::lButton_Click(static_cast<std::int16_t>(index)); });
+    const input::Target t = Button(index);
+    return t.control && Click(t, 1);
 }
 
 bool MemoryHost::ClickCaption(const std::string& caption) {
     for (int i = 0; i <= 4; ++i) {
-        const Label& b = frmMain::lButton[i];
-        if (b.Caption() == caption && b.Visible() && b.Enabled())
+        const auto* b = static_cast<const Label*>(Button(i).control);
+        if (b && b->Caption() == caption && b->Visible() && b->Enabled())
             return ClickButton(i);
     }
     return false;
 }
 
 bool MemoryHost::HoverButton(int index) {
-    if (!WindowTakesInput() || index < 0 || index > 4 || !frmMain::lButton[index].Visible())
+    if (index < 0 || index > 4)
         return false;
-    return Deliver(
-        [&] { frmMain::lButton_MouseMove(static_cast<std::int16_t>(index), 0, 0, 10, 10); });
+    const input::Target t = Button(index);
+    return t.control && Hover(t);
 }
 
 bool MemoryHost::HoverBackground() {
-    if (!WindowTakesInput())
-        return false;
-    return Deliver([] { frmMain::Form_MouseMove(0, 0, 10, 10); });
+    input::Target t;
+    t.form = true;
+    return Hover(t);
 }
 
 bool MemoryHost::HoverPanel() {
-    if (!WindowTakesInput())
-        return false;
-    return Deliver([] { frmMain::Tools_MouseMove(0, 0, 10, 10); });
+    const input::Target t = ControlNamed("Tools");
+    return t.control && Hover(t);
 }
 
-bool MemoryHost::HoverTile(int index) {
-    if (!WindowTakesInput() || index < 0 || index > frmMain::Board.UBound())
-        return false;
-    return Deliver(
-        [&] { frmMain::Board_MouseMove(static_cast<std::int16_t>(index), 0, 0, 10, 10); });
-}
+bool MemoryHost::HoverTile(int index) { return Hover(TileTarget(index)); }
 
 bool MemoryHost::DragBar(float x0, float y0, float x1, float y1, int button) {
-    if (!WindowTakesInput())
+    const input::Target bar = ControlNamed("Bar");
+    if (!bar.control || Ended() || !input::TakesInput())
         return false;
-    if (!Deliver([&] { frmMain::Bar_MouseDown(button, 0, x0, y0); }))
+    const View& v = CurrentView();
+    const PxRect at = FullRect(*bar.control);
+    const double px0 = at.X + x0 * v.Scale, py0 = at.Y + y0 * v.Scale;
+    if (!(input::HitTest(px0, py0) == bar))
+        return false;
+    if (!(input::PointerDown(px0, py0, button, button, 0) == bar) || Ended())
         return false;
     // Before the panel follows, the pointer's position in the bar's coordinates is where it
     // was pressed plus its travel: (x1, y1) is that position.
-    if (!Deliver([&] { frmMain::Bar_MouseMove(button, 0, x1, y1); }))
+    const double px1 = at.X + x1 * v.Scale, py1 = at.Y + y1 * v.Scale;
+    if (!(input::PointerMove(px1, py1, button, 0) == bar) || Ended())
         return false;
-    return Deliver([&] { frmMain::Bar_MouseUp(button, 0, x1, y1); });
+    return input::PointerUp(px1, py1, button, 0, 0) == bar && !Ended();
 }
 
 bool MemoryHost::ClickMessages() {
-    if (!WindowTakesInput() || !frmMain::lMessages.Visible())
-        return false;
-    return Deliver(frmMain::lMessages_Click);
+    const input::Target t = ControlNamed("lMessages");
+    return t.control && Click(t, 1);
 }
 
-bool MemoryHost::KeyDown(int keyCode) {
-    if (!WindowTakesInput() || !frmMain::Tools.Visible())
-        return false;
-    return Deliver([&] { frmMain::Tools_KeyDown(keyCode, 0); });
-}
+bool MemoryHost::KeyDown(int keyCode) { return input::KeyDown(keyCode, 0) && !Ended(); }
 
-bool MemoryHost::KeyUp(int keyCode) {
-    if (!WindowTakesInput() || !frmMain::Tools.Visible())
-        return false;
-    return Deliver([&] { frmMain::Tools_KeyUp(keyCode, 0); });
-}
+bool MemoryHost::KeyUp(int keyCode) { return input::KeyUp(keyCode, 0) && !Ended(); }
 
 bool MemoryHost::PopupOnTile(int index, int menuChoice, const std::string& input) {
     MenuChoices.push_back(menuChoice);
@@ -166,40 +286,58 @@ bool MemoryHost::PopupOnTile(int index, int menuChoice, const std::string& input
     return ok;
 }
 
-float MemoryHost::ScreenWidth() { return widthTwips_; }
-float MemoryHost::ScreenHeight() { return heightTwips_; }
+// ---------------------------------------------------------------------------------------------
+// Host.
+
+float MemoryHost::ScreenWidth() { return static_cast<float>(widthPx_) * 15.0f; }
+float MemoryHost::ScreenHeight() { return static_cast<float>(heightPx_) * 15.0f; }
+
+void MemoryHost::Invalidate(const PxRect& area) {
+    constexpr std::size_t MaxKept = 256;
+    if (Invalidated.size() >= MaxKept) {
+        PxRect all = area;
+        for (const PxRect& r : Invalidated)
+            all = Union(all, r);
+        Invalidated.assign(1, all);
+        return;
+    }
+    Invalidated.push_back(area);
+}
+
+void MemoryHost::Paint() {
+    std::vector<PxRect> areas;
+    areas.swap(Invalidated);
+    Canvas.Recording = true;
+    Canvas.Ops.clear();
+    for (const PxRect& r : areas)
+        PaintArea(Canvas, r);
+    Canvas.Recording = false;
+}
+
+void MemoryHost::PaintAll() {
+    FlushChanges();
+    Invalidated.assign(1, PxRect{0, 0, widthPx_, heightPx_});
+    Paint();
+}
+
+void MemoryHost::Present() { ++Refreshes; }
 
 void MemoryHost::Changed(const Control& control) {
-    if (&control == &frmMain::lMessages && frmMain::lMessages.Caption() != lastMessage_) {
-        lastMessage_ = frmMain::lMessages.Caption();
+    if (control.KindOf() != Control::Kind::Label || control.Name() != "lMessages")
+        return;
+    const auto& label = static_cast<const Label&>(control);
+    if (label.Caption() != lastMessage_) {
+        lastMessage_ = label.Caption();
         MessageLog.push_back(lastMessage_);
     }
 }
 
-void MemoryHost::TileChanged(int) { ++TileChanges; }
-
-void MemoryHost::Refresh(const Control&) { ++Refreshes; }
-
-void MemoryHost::MeasureText(const Font&, const std::string& text, float& width, float& height) {
-    // A fixed-pitch stand-in for the real font: 6 by 13 pixels a character.
-    std::size_t lines = 1, longest = 0, current = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++lines;
-            longest = std::max(longest, current);
-            current = 0;
-            ++i;
-        } else {
-            ++current;
-        }
-    }
-    longest = std::max(longest, current);
-    width = static_cast<float>(longest) * 90.0f;
-    height = static_cast<float>(lines) * 195.0f;
-}
+int MemoryHost::KeyState(int) { return KeyStateAnswer; }
 
 int MemoryHost::PopupMenu(const std::vector<std::string>& items) {
     ++MenusShown;
+    if (OnDialog)
+        OnDialog("menu");
     if (MenuChoices.empty())
         return -1;
     int choice = MenuChoices.front();
@@ -209,6 +347,8 @@ int MemoryHost::PopupMenu(const std::vector<std::string>& items) {
 
 bool MemoryHost::AskYesNo(const std::string& title, const std::string& text) {
     Questions.push_back({title, text});
+    if (OnDialog)
+        OnDialog("question");
     if (YesNoAnswers.empty())
         return false;
     bool yes = YesNoAnswers.front();
@@ -218,6 +358,8 @@ bool MemoryHost::AskYesNo(const std::string& title, const std::string& text) {
 
 std::string MemoryHost::InputBox(const std::string& prompt, const std::string& title) {
     Inputs.push_back({title, prompt});
+    if (OnDialog)
+        OnDialog("input");
     if (InputAnswers.empty())
         return {};
     std::string s = InputAnswers.front();
@@ -225,7 +367,11 @@ std::string MemoryHost::InputBox(const std::string& prompt, const std::string& t
     return s;
 }
 
-void MemoryHost::ReportFatal(const std::string& text) { FatalReports.push_back(text); }
+void MemoryHost::ReportFatal(const std::string& text) {
+    FatalReports.push_back(text);
+    if (OnDialog)
+        OnDialog("fatal");
+}
 
 void MemoryHost::PumpEvents() {
     ++Pumps;

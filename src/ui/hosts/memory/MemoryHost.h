@@ -1,8 +1,10 @@
-// The in-memory host: no display, a virtual clock, a seedable generator and scripted dialogs.
+// The in-memory host: no display, a virtual clock, a seedable generator, scripted dialogs, a recording canvas.
 //
-// Tests, benchmarks and simulations run the real game on it. It drives the window's own event
-// handlers the way a user would (input is dropped while the window or a label is disabled or
-// hidden), answers the dialogs from scripts, and records what the game asked and showed.
+// Tests, benchmarks and simulations run the real game on it. It drives the window the way a
+// user would, through the layer's input router at device pixels (so a hidden, disabled or
+// covered control gets nothing, as on a screen), answers the dialogs from scripts, records what
+// the game asked and showed, and paints through the layer's painter into a canvas that records
+// what it was asked to draw.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,34 @@
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Input.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace tk {
+
+/// A canvas that draws nothing and records every call. Its text is a fixed-pitch stand-in:
+/// 6 by 13 pixels a character in the dialogs' font of 11 pixels, in proportion in others.
+class RecordingCanvas : public Canvas {
+public:
+    struct Op {
+        enum Kind { Fill, Picture, Words } What = Fill;
+        PxRect Rect;     ///< the filled rectangle, the picture's target, the text's line box
+        PxRect Clip;     ///< where the picture or text may show
+        tk::Colour Color = 0;
+        int Source = 0;  ///< the picture's resource number
+        std::string Text;
+        FontPx TextFont;
+    };
+    std::vector<Op> Ops;
+    bool Recording = false;
+
+    void FillRect(const PxRect& r, tk::Colour colour) override;
+    void DrawPicture(const tk::Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawText(const std::string& line, const FontPx& font, tk::Colour colour, int x, int y,
+                  const PxRect& clip) override;
+    TextSize MeasureText(const std::string& line, const FontPx& font) override;
+};
 
 class MemoryHost : public Host {
 public:
@@ -28,9 +55,11 @@ public:
     /// Answers false when the program ended during start-up.
     bool Start();
 
-    // Driving the window like a user. Each answers false when the input did not arrive
-    // (window or control disabled or hidden, program ended).
-    /// Press and release of `button` over board tile `index`: mouse up, then click.
+    // Driving the window like a user, through the router at device pixels. Each answers false
+    // when the input did not reach what it was aimed at (the window or the control disabled,
+    // hidden or covered, the program ended).
+    /// Press and release of `button` over board tile `index` (a part of it that no control
+    /// covers): mouse up, then, for the left and the right button, click.
     bool ClickTile(int index, int button = 1);
     /// Click on command label `index` (0 to 4).
     bool ClickButton(int index);
@@ -51,6 +80,8 @@ public:
     bool KeyUp(int keyCode = 65);
     /// Holds a key, right-clicks tile `index` (opening the popup menu) and releases the key.
     bool PopupOnTile(int index, int menuChoice, const std::string& input = "");
+    /// A device pixel of the surface where `target` lies uncovered, if there is one.
+    bool PointOver(const input::Target& target, double& x, double& y) const;
 
     // Scripts for the dialogs; when one runs dry the answer is No, an empty text (cancel)
     // and no menu choice.
@@ -68,10 +99,21 @@ public:
     std::vector<std::string> FatalReports;
     bool QuitCalled = false;
     int QuitCode = 0;
-    long long TileChanges = 0;
-    long long Refreshes = 0;
+    long long Refreshes = 0; ///< Present calls: the screen brought up to date at once
     long long Pumps = 0;
     std::vector<std::string> MessageLog; ///< every text the message line showed, in order
+    /// Board images whose change reached the damage tracker, the changes so far included.
+    long long TileChanges();
+    /// The areas invalidated since the last Paint (at most 256; beyond, one around them all).
+    std::vector<PxRect> Invalidated;
+    /// Paints the invalidated areas into Canvas, whose Ops then hold what was drawn.
+    void Paint();
+    /// Paints the whole surface into Canvas afresh.
+    void PaintAll();
+    RecordingCanvas Canvas;
+    /// Called with every dialog as it opens ("menu", "question", "input", "fatal"): tests see
+    /// what had reached the surface by then.
+    std::function<void(const char*)> OnDialog;
 
     // The clock.
     std::int64_t NowMicros = 0;
@@ -83,15 +125,17 @@ public:
     void SetScreenPixels(int widthPx, int heightPx);
     void SetAppPath(std::string dir) { appPath_ = std::move(dir); }
     void SetSeed(std::uint64_t seed);
+    /// What KeyState answers for every key (-1: cannot tell, as on most platforms).
+    int KeyStateAnswer = -1;
 
     // Host.
     float ScreenWidth() override;
     float ScreenHeight() override;
+    tk::Canvas& Surface() override { return Canvas; }
+    void Invalidate(const PxRect& area) override;
+    void Present() override;
     void Changed(const Control& control) override;
-    void TileChanged(int index) override;
-    void Refresh(const Control& control) override;
-    void MeasureText(const Font& font, const std::string& text, float& width,
-                     float& height) override;
+    int KeyState(int key) override;
     int PopupMenu(const std::vector<std::string>& items) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
@@ -103,8 +147,10 @@ public:
     void Quit(int exitCode) override;
 
 private:
-    bool WindowTakesInput() const;
-    float widthTwips_, heightTwips_;
+    bool Click(const input::Target& target, int button);
+    bool Hover(const input::Target& target);
+    void ApplyView();
+    int widthPx_, heightPx_;
     std::uint64_t seed_;
     std::uint64_t seedCounter_ = 0;
     std::string appPath_;
@@ -115,5 +161,11 @@ private:
 /// The `n`-th seed (from 1) the in-memory host seeded with `seed` gives the game: the same
 /// seed gives the same game on any host that seeds this way.
 std::uint64_t SeededClock(std::uint64_t seed, std::uint64_t n);
+
+/// The program's start-up on the in-memory host: every global reset and the window's controls
+/// laid out (main.cpp, the only file of the host that knows the game's window).
+void StartProgram();
+/// The window's load event, as the program's start-up delivers it.
+void LoadProgram();
 
 } // namespace tk

@@ -1,0 +1,218 @@
+// What must be repainted: the view, each control's and each board image's last place, the changed areas.
+#include "ui/toolkit/Damage.h"
+
+#include <cmath>
+
+namespace tk {
+
+namespace {
+
+View view;
+std::vector<PxRect> pending;
+// Where each board image was last shown (device pixels), to repaint what it leaves.
+std::vector<PxRect> shownTiles;
+TileGrid grid;
+bool gridStale = true;
+long long tileChangesSeen = 0;
+// The window colour last painted; no colour has the top byte set, so the first one differs.
+Colour shownBack = 0xFFFFFFFFu;
+
+PxRect Surface() { return {0, 0, view.Width, view.Height}; }
+
+ImageArray* Board() {
+    Form* form = MainForm();
+    return form ? form->Images() : nullptr;
+}
+
+// The rectangle children of `c` are placed from: the container's pixel origin, so that a
+// child moves with its container by whole pixels and never shifts against it.
+void OriginOf(const Control* c, double& x, double& y) {
+    if (!c || c->KindOf() == Control::Kind::Form) {
+        x = view.OriginX;
+        y = view.OriginY;
+        return;
+    }
+    const PxRect r = FullRect(*c);
+    x = r.X;
+    y = r.Y;
+}
+
+// Brings the shown rectangles of `c`'s children up to date after `c` moved or was hidden or
+// shown: they move with it and need no repaint of their own.
+void FollowContainer(const Control& c) {
+    for (const Control* child : c.Children()) {
+        child->Shown = ControlRect(*child);
+        FollowContainer(*child);
+    }
+}
+
+} // namespace
+
+void SetView(const View& v) {
+    view = v;
+    gridStale = true;
+    // Everything moves: the records of what was shown are stale as a whole.
+    shownTiles.clear();
+    if (Form* form = MainForm()) {
+        form->Shown = ControlRect(*form);
+        FollowContainer(*form);
+    }
+    DamageAll();
+}
+
+const View& CurrentView() { return view; }
+
+int Edge(double origin, double twips) {
+    return static_cast<int>(std::floor(origin + twips * view.Scale + 0.5));
+}
+
+PxRect PixelRect(double originX, double originY, double left, double top, double width,
+                 double height) {
+    const int x0 = Edge(originX, left), y0 = Edge(originY, top);
+    return {x0, y0, Edge(originX, left + width) - x0, Edge(originY, top + height) - y0};
+}
+
+PxRect FullRect(const Control& c) {
+    if (c.KindOf() == Control::Kind::Form)
+        return Surface();
+    double ox = 0, oy = 0;
+    OriginOf(c.Parent(), ox, oy);
+    return PixelRect(ox, oy, c.Left(), c.Top(), c.Width(), c.Height());
+}
+
+PxRect ControlRect(const Control& c) {
+    if (!c.Visible())
+        return {};
+    if (c.KindOf() == Control::Kind::Form)
+        return Surface();
+    const Control* parent = c.Parent();
+    if (!parent)
+        return {};
+    return Intersect(FullRect(c), ControlRect(*parent));
+}
+
+PxRect TileRect(int index) {
+    const ImageArray* board = Board();
+    if (!board || index < 0 || index > board->UBound())
+        return {};
+    const ImageRec& r = (*board)[index];
+    return PixelRect(view.OriginX, view.OriginY, r.Left, r.Top, r.Width, r.Height);
+}
+
+const TileGrid& BoardGrid() {
+    const ImageArray* board = Board();
+    if (!board) {
+        static const TileGrid none;
+        return none;
+    }
+    if (gridStale || grid.count != board->Count()) {
+        grid = FindTileGrid(*board);
+        gridStale = false;
+    }
+    return grid;
+}
+
+int TileAtPixel(double x, double y) {
+    const ImageArray* board = Board();
+    if (!board)
+        return -1;
+    // The pixel's centre in twips finds the candidate; the pixel rectangles, which are what
+    // shows, decide.
+    const double tx = (std::floor(x) + 0.5 - view.OriginX) / view.Scale;
+    const double ty = (std::floor(y) + 0.5 - view.OriginY) / view.Scale;
+    const int guess = TileAt(BoardGrid(), *board, static_cast<float>(tx), static_cast<float>(ty));
+    if (guess >= 0 && TileRect(guess).Contains(x, y))
+        return guess;
+    // On a rounding edge: the topmost visible image whose pixels hold the point.
+    for (int i = board->UBound(); i >= 0; --i)
+        if ((*board)[i].Visible && TileRect(i).Contains(x, y))
+            return i;
+    return -1;
+}
+
+void Damage(const PxRect& area) {
+    const PxRect r = Intersect(area, Surface());
+    if (r.Empty())
+        return;
+    // An area already due (the same rectangle again, or one inside it) adds nothing.
+    for (const PxRect& p : pending)
+        if (p.Contains(r))
+            return;
+    pending.push_back(r);
+}
+
+void DamageAll() {
+    pending.assign(1, Surface());
+}
+
+void ControlChanged(const Control& c) {
+    if (c.KindOf() == Control::Kind::Form) {
+        // The window's colour shows wherever no tile or control lies; its enabled state shows
+        // nowhere.
+        const Form& form = static_cast<const Form&>(c);
+        if (form.BackColor() != shownBack) {
+            shownBack = form.BackColor();
+            DamageAll();
+        }
+        return;
+    }
+    const PxRect now = ControlRect(c);
+    if (!(c.Shown == now))
+        Damage(c.Shown);
+    Damage(now);
+    c.Shown = now;
+    FollowContainer(c);
+}
+
+void FlushDamage() {
+    if (ImageArray* board = Board()) {
+        static std::vector<int> changed;
+        bool removed = false;
+        board->TakeChanges(changed, removed);
+        const auto count = static_cast<std::size_t>(board->Count());
+        if (removed || shownTiles.size() > count) {
+            // Images were removed: whatever they showed must go.
+            shownTiles.resize(std::min(shownTiles.size(), count));
+            gridStale = true;
+            DamageAll();
+        }
+        if (shownTiles.size() < count)
+            shownTiles.resize(count, PxRect{});
+        for (int i : changed) {
+            ++tileChangesSeen;
+            if (!gridStale && !(grid.ok && grid.Fits(*board, i)))
+                gridStale = true;
+            const PxRect now = TileRect(i);
+            PxRect& before = shownTiles[static_cast<std::size_t>(i)];
+            if (!(before == now))
+                Damage(before);
+            Damage(now);
+            before = now;
+        }
+    }
+    if (pending.empty() || !HasHost())
+        return;
+    std::vector<PxRect> areas;
+    areas.swap(pending);
+    if (areas.size() > MaxDamageRects) {
+        PxRect all;
+        for (const PxRect& r : areas)
+            all = Union(all, r);
+        areas.assign(1, all);
+    }
+    for (const PxRect& r : areas)
+        host().Invalidate(r);
+}
+
+const std::vector<PxRect>& PendingDamage() { return pending; }
+
+long long TileChangesSeen() { return tileChangesSeen; }
+
+void ResetDamage() {
+    pending.clear();
+    shownTiles.clear();
+    gridStale = true;
+    shownBack = 0xFFFFFFFFu;
+}
+
+} // namespace tk

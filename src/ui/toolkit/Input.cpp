@@ -1,0 +1,314 @@
+// The input router: hit testing in stacking order, the mouse capture, clicks, held keys and focus.
+#include "ui/toolkit/Input.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ui/toolkit/Damage.h"
+
+namespace tk::input {
+
+namespace {
+
+constexpr int LeftButton = 1, RightButton = 2;
+
+bool holding = false; // a button is down; `grab` has the mouse until every button is up
+Target grab;
+double pointerX = 0, pointerY = 0;
+int modalDepth = 0;
+bool focused = true;
+std::vector<int> held; // keys that went down on the window and have not come up yet
+struct Missed {
+    int Key, Shift;
+};
+std::vector<Missed> missed; // held keys let go while the window took no input
+bool checkHeld = false;     // when input comes back, ask the host which held keys are still down
+
+// Only the left and the right button click.
+bool Clicks(int button) { return button == LeftButton || button == RightButton; }
+
+ImageArray* Board() {
+    Form* form = MainForm();
+    return form ? form->Images() : nullptr;
+}
+
+// The topmost visible, enabled control under the point among `c`'s children, else `c`.
+Control* Deepest(Control& c, double x, double y) {
+    const auto& children = c.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Control& child = **it;
+        if (child.Visible() && child.Enabled() && ControlRect(child).Contains(x, y))
+            return Deepest(child, x, y);
+    }
+    return &c;
+}
+
+// Twips within a control from a device pixel.
+void Within(const Target& t, double x, double y, float& tx, float& ty) {
+    const View& v = CurrentView();
+    if (t.tile >= 0) {
+        const ImageRec& r = (*Board())[t.tile];
+        tx = static_cast<float>((x - v.OriginX) / v.Scale) - r.Left;
+        ty = static_cast<float>((y - v.OriginY) / v.Scale) - r.Top;
+        return;
+    }
+    if (t.form) {
+        tx = static_cast<float>((x - v.OriginX) / v.Scale);
+        ty = static_cast<float>((y - v.OriginY) / v.Scale);
+        return;
+    }
+    const PxRect r = FullRect(*t.control);
+    tx = static_cast<float>((x - r.X) / v.Scale);
+    ty = static_cast<float>((y - r.Y) / v.Scale);
+}
+
+bool TileExists(int tile) {
+    const ImageArray* board = Board();
+    return board && tile >= 0 && tile <= board->UBound();
+}
+
+using MouseSlot = std::function<void(int, int, float, float)> Events::*;
+using ArraySlot = std::function<void(std::int16_t, int, int, float, float)> ArrayEvents::*;
+
+// Delivers one mouse event to what `t` names, if it has a handler for it; false once the
+// program has ended.
+bool Send(const Target& t, MouseSlot slot, ArraySlot arraySlot, int button, int shift, double x,
+          double y) {
+    float tx = 0, ty = 0;
+    if (t.tile >= 0) {
+        if (!TileExists(t.tile))
+            return true;
+        const auto& handler = Board()->On.*arraySlot;
+        if (!handler)
+            return true;
+        Within(t, x, y, tx, ty);
+        const auto i = static_cast<std::int16_t>(t.tile);
+        return Deliver([&] { handler(i, button, shift, tx, ty); });
+    }
+    Control* c = t.control ? t.control : (t.form ? MainForm() : nullptr);
+    if (!c || !(c->On.*slot))
+        return true;
+    Within(t, x, y, tx, ty);
+    const auto handler = c->On.*slot; // a copy: the handler may refill the slot
+    return Deliver([&] { handler(button, shift, tx, ty); });
+}
+
+bool KeysTaken() {
+    if (!TakesInput() || !focused)
+        return false;
+    const Form* form = MainForm();
+    const Control* focus = form ? form->Focus() : nullptr;
+    for (const Control* c = focus; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return focus != nullptr;
+}
+
+void Forget(int key) { held.erase(std::remove(held.begin(), held.end(), key), held.end()); }
+
+// Every held key counts as let go; its key-up waits until the window takes input again.
+void LetGoAll() {
+    for (int key : held)
+        missed.push_back({key, 0});
+    held.clear();
+}
+
+} // namespace
+
+bool TakesInput() {
+    const Form* form = MainForm();
+    return !Ended() && modalDepth == 0 && form && form->Enabled() && form->Visible();
+}
+
+Target HitTest(double x, double y) {
+    Target t;
+    Form* form = MainForm();
+    if (!form)
+        return t;
+    Control* c = Deepest(*form, x, y);
+    if (c != form) {
+        t.control = c;
+        return t;
+    }
+    t.tile = TileAtPixel(x, y);
+    t.form = t.tile < 0;
+    return t;
+}
+
+Target PointerDown(double x, double y, int button, int buttons, int shift) {
+    pointerX = x;
+    pointerY = y;
+    if (!TakesInput())
+        return {};
+    // A press with no other button held starts afresh, in case a release was lost while the
+    // window took no input.
+    if (!holding || buttons == button) {
+        holding = true;
+        grab = HitTest(x, y);
+    }
+    const Target t = grab;
+    Send(t, &Events::MouseDown, &ArrayEvents::MouseDown, button, shift, x, y);
+    return t;
+}
+
+Target PointerMove(double x, double y, int buttons, int shift) {
+    pointerX = x;
+    pointerY = y;
+    if (!TakesInput())
+        return {};
+    const Target t = holding ? grab : HitTest(x, y);
+    Send(t, &Events::MouseMove, &ArrayEvents::MouseMove, buttons, shift, x, y);
+    return t;
+}
+
+Target PointerUp(double x, double y, int button, int buttons, int shift, bool* clicked) {
+    pointerX = x;
+    pointerY = y;
+    if (clicked)
+        *clicked = false;
+    const bool taken = TakesInput();
+    const Target t = holding && taken ? grab : Target{};
+    if (buttons == 0) {
+        holding = false;
+        grab = {};
+    }
+    if (!t.Any())
+        return {};
+    if (!Send(t, &Events::MouseUp, &ArrayEvents::MouseUp, button, shift, x, y))
+        return t;
+    if (!Clicks(button) || !TakesInput())
+        return t;
+    if (t.tile >= 0) {
+        // The mouse-up may have changed the board; the click goes to the image only if the
+        // pointer is still over it.
+        if (TileExists(t.tile) && TileAtPixel(x, y) == t.tile && Board()->On.Click) {
+            const auto handler = Board()->On.Click;
+            const auto i = static_cast<std::int16_t>(t.tile);
+            if (clicked)
+                *clicked = true;
+            Deliver([&] { handler(i); });
+        }
+        return t;
+    }
+    // A click is a press and a release over the same control, still shown and enabled.
+    Control* c = t.control;
+    if (c && c->On.Click && c->Visible() && c->Enabled() && ControlRect(*c).Contains(x, y)) {
+        const auto handler = c->On.Click;
+        if (clicked)
+            *clicked = true;
+        Deliver(handler);
+    }
+    return t;
+}
+
+void PointerPosition(double& x, double& y) {
+    x = pointerX;
+    y = pointerY;
+}
+
+bool KeyDown(int key, int shift, bool repeat) {
+    if (!KeysTaken())
+        return false;
+    const bool isHeld = KeyIsHeld(key);
+    // The platform repeats a key held down; the game sees one key down until the release.
+    if (repeat && isHeld)
+        return false;
+    if (!isHeld)
+        held.push_back(key);
+    Control* focus = MainForm()->Focus();
+    if (focus->On.KeyDown) {
+        const auto handler = focus->On.KeyDown;
+        Deliver([&] { handler(key, shift); });
+    }
+    return true;
+}
+
+bool KeyUp(int key, int shift) {
+    if (!KeysTaken()) {
+        if (KeyIsHeld(key)) {
+            Forget(key);
+            missed.push_back({key, shift});
+        }
+        return false;
+    }
+    Forget(key);
+    Control* focus = MainForm()->Focus();
+    if (focus->On.KeyUp) {
+        const auto handler = focus->On.KeyUp;
+        Deliver([&] { handler(key, shift); });
+    }
+    return true;
+}
+
+void FocusLost() {
+    focused = false;
+    // The platform sends no key-up to a window without the focus.
+    LetGoAll();
+    holding = false;
+    grab = {};
+}
+
+void FocusGained() {
+    focused = true;
+    checkHeld = true;
+    AfterEvent();
+}
+
+bool KeyIsHeld(int key) { return std::find(held.begin(), held.end(), key) != held.end(); }
+
+void BeginModal() {
+    ++modalDepth;
+    // The menu or dialog takes the mouse: the press it interrupted is over.
+    holding = false;
+    grab = {};
+}
+
+void EndModal() {
+    if (modalDepth > 0)
+        --modalDepth;
+    checkHeld = true;
+}
+
+void WindowChanged() {
+    // Enabled again (the opponents' round is over): the keys let go meanwhile come up.
+    checkHeld = true;
+    AfterEvent();
+}
+
+void AfterEvent() {
+    if (InEvent() || !KeysTaken())
+        return;
+    if (checkHeld && HasHost()) {
+        // A key let go where the window could not see it (in a dialog's own loop, say) is up
+        // now if the platform says so.
+        for (int key : std::vector<int>(held))
+            if (host().KeyState(key) == 0) {
+                Forget(key);
+                missed.push_back({key, 0});
+            }
+    }
+    checkHeld = false;
+    while (!missed.empty() && KeysTaken()) {
+        const Missed m = missed.front();
+        missed.erase(missed.begin());
+        Control* focus = MainForm()->Focus();
+        if (focus->On.KeyUp) {
+            const auto handler = focus->On.KeyUp;
+            if (!Deliver([&] { handler(m.Key, m.Shift); }))
+                return;
+        }
+    }
+}
+
+void ResetInput() {
+    holding = false;
+    grab = {};
+    modalDepth = 0;
+    focused = true;
+    held.clear();
+    missed.clear();
+    checkHeld = false;
+}
+
+} // namespace tk::input

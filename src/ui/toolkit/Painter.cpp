@@ -1,0 +1,250 @@
+// The painter: the form, the board and the panel drawn once here, for every host, through its Canvas.
+#include "ui/toolkit/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/toolkit/Damage.h"
+
+namespace tk {
+
+namespace {
+
+// `a` without `b`: up to four rectangles, appended to `out`.
+void Subtract(const PxRect& a, const PxRect& b, std::vector<PxRect>& out) {
+    const PxRect m = Intersect(a, b);
+    if (m.Empty()) {
+        if (!a.Empty())
+            out.push_back(a);
+        return;
+    }
+    if (m.Y > a.Y)
+        out.push_back({a.X, a.Y, a.W, m.Y - a.Y});
+    if (m.Bottom() < a.Bottom())
+        out.push_back({a.X, m.Bottom(), a.W, a.Bottom() - m.Bottom()});
+    if (m.X > a.X)
+        out.push_back({a.X, m.Y, m.X - a.X, m.H});
+    if (m.Right() < a.Right())
+        out.push_back({m.Right(), m.Y, a.Right() - m.Right(), m.H});
+}
+
+void PaintTile(Canvas& canvas, const ImageArray& board, int index, const PxRect& area,
+               Colour background, bool fillBehind) {
+    const ImageRec& r = board[index];
+    const PxRect target = TileRect(index);
+    const PxRect part = Intersect(target, area);
+    if (part.Empty())
+        return;
+    if (!r.Visible || !r.Picture || r.Picture->Width <= 0) {
+        // A hidden grid tile shows the background, which was not painted under it.
+        if (fillBehind)
+            canvas.FillRect(part, background);
+        return;
+    }
+    canvas.DrawPicture(*r.Picture, target, area);
+}
+
+void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
+    const Colour background = form.BackColor();
+    const ImageArray* board = form.Images();
+    if (!board || board->Count() == 0) {
+        canvas.FillRect(area, background);
+        return;
+    }
+    const TileGrid& g = BoardGrid();
+    if (!g.ok || g.rowLen <= 0) {
+        canvas.FillRect(area, background);
+        for (int i = 0; i < board->Count(); ++i)
+            PaintTile(canvas, *board, i, area, background, false);
+        return;
+    }
+    // The background only where no tile lies; a grid tile paints its whole square itself, so
+    // each pixel is written once.
+    const View& v = CurrentView();
+    const int fullRows = g.count / g.rowLen, rest = g.count % g.rowLen;
+    const PxRect rows = PixelRect(v.OriginX, v.OriginY, g.left, g.top, g.rowLen * g.width,
+                                  fullRows * g.height);
+    const PxRect last = PixelRect(v.OriginX, v.OriginY, g.left, g.top + fullRows * g.height,
+                                  rest * g.width, g.height);
+    std::vector<PxRect> outside, bare;
+    Subtract(area, rows, outside);
+    for (const PxRect& r : outside)
+        Subtract(r, last, bare);
+    for (const PxRect& r : bare)
+        canvas.FillRect(r, background);
+    // Only the rows and columns that meet the area; the records were checked to be a grid.
+    const GridSpan span = SpanOf(g, (area.X - v.OriginX) / v.Scale, (area.Y - v.OriginY) / v.Scale,
+                                 (area.Right() - v.OriginX) / v.Scale,
+                                 (area.Bottom() - v.OriginY) / v.Scale);
+    for (int row = span.r0; row <= span.r1; ++row)
+        for (int col = span.c0; col <= span.c1; ++col) {
+            const int i = row * g.rowLen + col;
+            if (i >= g.count)
+                break;
+            PaintTile(canvas, *board, i, area, background, true);
+        }
+}
+
+void PaintLabel(Canvas& canvas, const Label& label, const PxRect& clip) {
+    const View& v = CurrentView();
+    // The full rectangle, not the one clipped by the panel: text is laid out in it.
+    const PxRect full = FullRect(label);
+    if (label.Opaque())
+        canvas.FillRect(clip, label.BackColor());
+    if (label.Caption().empty())
+        return;
+    const FontPx font = FontAt(label.TextFont(), v.Scale);
+    const std::vector<std::string> lines =
+        TextLines(canvas, label.Caption(), font, label.AutoSize() ? 0 : full.W);
+    // The record's own flag decides the look: a window disabled as a whole keeps colours.
+    const Colour colour = label.Enabled() ? label.ForeColor() : DisabledText;
+    const bool centred = label.Alignment() == Align::Center;
+    int y = full.Y;
+    for (const std::string& line : lines) {
+        const TextSize size = canvas.MeasureText(line, font);
+        if (y >= clip.Bottom())
+            break;
+        if (!line.empty() && y + size.Height > clip.Y) {
+            const int x = full.X + (centred ? (full.W - size.Width) / 2 : 0);
+            canvas.DrawText(line, font, colour, x, y, clip);
+        }
+        y += size.Height;
+    }
+}
+
+void PaintImage(Canvas& canvas, const Image& image, const PxRect& clip) {
+    const Pic& pic = image.Picture();
+    if (!pic || pic->Width <= 0 || pic->Height <= 0)
+        return;
+    // At the picture's own size in logical pixels, never stretched to the control.
+    const PxRect box = FullRect(image);
+    const PxRect target = PixelRect(box.X, box.Y, 0, 0, pic->Width * 15.0, pic->Height * 15.0);
+    canvas.DrawPicture(*pic, target, clip);
+}
+
+// One logical pixel wide, from the line's first pixel to its last, both included.
+void PaintLine(Canvas& canvas, const Line& line, const PxRect& panel, const PxRect& clip) {
+    const View& v = CurrentView();
+    const int thick = std::max(1, static_cast<int>(std::floor(v.Ratio() + 0.5)));
+    const int x1 = Edge(panel.X, line.X1), y1 = Edge(panel.Y, line.Y1);
+    const int x2 = Edge(panel.X, line.X2), y2 = Edge(panel.Y, line.Y2);
+    if (x1 == x2 || y1 == y2) {
+        const PxRect r{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + thick,
+                       std::abs(y2 - y1) + thick};
+        const PxRect part = Intersect(r, clip);
+        if (!part.Empty())
+            canvas.FillRect(part, line.Color);
+        return;
+    }
+    // A slanting line, pixel by pixel (the game draws none, but a line may slant).
+    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    for (int k = 0; k <= steps; ++k) {
+        const int x = x1 + static_cast<int>(std::lround(double(x2 - x1) * k / steps));
+        const int y = y1 + static_cast<int>(std::lround(double(y2 - y1) * k / steps));
+        const PxRect part = Intersect({x, y, thick, thick}, clip);
+        if (!part.Empty())
+            canvas.FillRect(part, line.Color);
+    }
+}
+
+void PaintControl(Canvas& canvas, const Control& c, const PxRect& area) {
+    const PxRect clip = Intersect(ControlRect(c), area);
+    if (clip.Empty())
+        return;
+    switch (c.KindOf()) {
+    case Control::Kind::PictureBox: {
+        const auto& box = static_cast<const PictureBox&>(c);
+        canvas.FillRect(clip, box.BackColor());
+        for (const Control* child : c.Children())
+            PaintControl(canvas, *child, clip);
+        // The raised frame and the rules, above every child.
+        const PxRect full = FullRect(c);
+        for (const Line& line : box.Lines())
+            PaintLine(canvas, line, full, clip);
+        break;
+    }
+    case Control::Kind::Label:
+        PaintLabel(canvas, static_cast<const Label&>(c), clip);
+        break;
+    case Control::Kind::Image:
+        PaintImage(canvas, static_cast<const Image&>(c), clip);
+        break;
+    case Control::Kind::Form:
+        break;
+    }
+}
+
+} // namespace
+
+FontPx FontAt(const Font& font, double pixelsPerTwip) {
+    // A point is 20 twips; an unsized font is the dialogs' default size.
+    const float points = font.Size > 0 ? font.Size : 8.25f;
+    return {font.Family, points * 20.0 * pixelsPerTwip};
+}
+
+std::vector<std::string> TextLines(Canvas& canvas, const std::string& text, const FontPx& font,
+                                   int wrapWidth) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        if (wrapWidth <= 0 || canvas.MeasureText(line, font).Width <= wrapWidth) {
+            lines.push_back(std::move(line));
+        } else {
+            // Word by word: a line takes words while they fit; a word too long for a line
+            // stands alone on one, and the blank before a wrapped word is dropped.
+            std::string current;
+            bool first = true;
+            std::size_t i = 0;
+            while (i <= line.size()) {
+                std::size_t j = line.find(' ', i);
+                if (j == std::string::npos)
+                    j = line.size();
+                const std::string word = line.substr(i, j - i);
+                std::string candidate = first ? word : current + " " + word;
+                if (!first && !current.empty() &&
+                    canvas.MeasureText(candidate, font).Width > wrapWidth) {
+                    lines.push_back(current);
+                    candidate = word;
+                }
+                current = std::move(candidate);
+                first = false;
+                i = j + 1;
+            }
+            lines.push_back(current);
+        }
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+void MeasureText(const Font& font, const std::string& text, float& width, float& height) {
+    Canvas& canvas = host().Surface();
+    const FontPx px = FontAt(font, 1.0 / 15.0);
+    int w = 0, h = 0;
+    for (const std::string& line : TextLines(canvas, text, px, 0)) {
+        const TextSize size = canvas.MeasureText(line, px);
+        w = std::max(w, size.Width);
+        h += size.Height;
+    }
+    width = static_cast<float>(w) * 15.0f;
+    height = static_cast<float>(h) * 15.0f;
+}
+
+void PaintArea(Canvas& canvas, const PxRect& requested) {
+    Form* form = MainForm();
+    const View& v = CurrentView();
+    const PxRect area = Intersect(requested, {0, 0, v.Width, v.Height});
+    if (!form || area.Empty())
+        return;
+    PaintBoard(canvas, *form, area);
+    for (const Control* child : form->Children())
+        PaintControl(canvas, *child, area);
+    canvas.Flush();
+}
+
+} // namespace tk
