@@ -134,20 +134,10 @@ void Damage(const PxRect& area) {
     const PxRect r = Intersect(area, Surface());
     if (r.Empty())
         return;
-    // An area already due (the same rectangle again, or one inside it) adds nothing.
-    for (const PxRect& p : pending)
-        if (p.Contains(r))
-            return;
-    if (pending.size() >= MaxDamageRects) {
-        // Beyond the bound one rectangle around them all is repainted: it keeps both this
-        // search and the host's work bounded however much a handler changes.
-        PxRect all = r;
-        for (const PxRect& p : pending)
-            all = Union(all, p);
-        pending.assign(1, all);
-        return;
-    }
-    pending.push_back(r);
+    // An area already due (the same rectangle again, or one inside it) adds nothing; beyond
+    // the bound one rectangle around them all is repainted, which keeps both this search and
+    // the host's work bounded however much a handler changes.
+    AddBounded(pending, r, MaxDamageRects);
 }
 
 void DamageAll() {

@@ -240,6 +240,22 @@ PxRect Union(const PxRect& a, const PxRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void AddBounded(std::vector<PxRect>& rects, const PxRect& r, std::size_t most) {
+    if (r.Empty())
+        return;
+    for (const PxRect& p : rects)
+        if (p.Contains(r))
+            return;
+    if (rects.size() >= most) {
+        PxRect all = r;
+        for (const PxRect& p : rects)
+            all = Union(all, p);
+        rects.assign(1, all);
+        return;
+    }
+    rects.push_back(r);
+}
+
 void SetMainForm(Form* form) { mainForm = form; }
 Form* MainForm() { return mainForm; }
 

@@ -59,6 +59,9 @@ struct PxRect {
 PxRect Intersect(const PxRect& a, const PxRect& b);
 /// The smallest rectangle holding both (an empty one counts for nothing).
 PxRect Union(const PxRect& a, const PxRect& b);
+/// Adds `r` to `rects` unless one of them holds it already; beyond `most` rectangles they all
+/// become the one rectangle around them.
+void AddBounded(std::vector<PxRect>& rects, const PxRect& r, std::size_t most);
 
 /// A font at a size in device pixels (the em height), as a Canvas draws it.
 struct FontPx {

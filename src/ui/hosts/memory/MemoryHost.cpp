@@ -293,15 +293,7 @@ float MemoryHost::ScreenWidth() { return static_cast<float>(widthPx_) * 15.0f; }
 float MemoryHost::ScreenHeight() { return static_cast<float>(heightPx_) * 15.0f; }
 
 void MemoryHost::Invalidate(const PxRect& area) {
-    constexpr std::size_t MaxKept = 256;
-    if (Invalidated.size() >= MaxKept) {
-        PxRect all = area;
-        for (const PxRect& r : Invalidated)
-            all = Union(all, r);
-        Invalidated.assign(1, all);
-        return;
-    }
-    Invalidated.push_back(area);
+    AddBounded(Invalidated, area, 256);
 }
 
 void MemoryHost::Paint() {
