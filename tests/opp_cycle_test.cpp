@@ -320,6 +320,59 @@ TEST_F(TurnCycle, AnOpponentWithTwoCastlesPlaysATurnForEachThenTheNextOpponent) 
     EXPECT_TRUE(host.Questions.empty());
 }
 
+TEST_F(TurnCycle, ASecondCastlesTurnDecidesFromTheBoardTheFirstTurnLeft) {
+    // Opponent 2 holds castles A and B and one soldier, far from every enemy but, in the second
+    // case, for the human's stronger soldier below it. Its first turn trains; B's turn, which
+    // follows at once, must count the troops that turn trained and not the soldier it lost.
+    struct Case {
+        const char* name;
+        std::int32_t styleA;
+        bool soldierFalls; // the soldier cannot move and dies attacking the human's soldier
+        int troops, levels; // opponent 2's troops after the round, and their levels' sum
+    };
+    const Case cases[] = {
+        // 3 pieces: A and B each train (5); B's turn finds 5 pieces of 3 levels and raises
+        // a troop. Without the new troops it would find 3 pieces and train twice more.
+        {"the new troops count", 0, false, 3, 4},
+        // 3 pieces: A (style 1) is at its limit, B trains (4); the soldier falls (3). B's turn
+        // finds 3 pieces and trains again. Counting the fallen soldier it would find 4 pieces
+        // and raise the new troop instead.
+        {"the fallen soldier does not", 1, true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blank(2);
+        PutCastle(At(20, 5), 1);
+        PutCastle(At(3, 3), 2, 200, 5, c.styleA);
+        PutCastle(At(3, 12), 2, 200, 5, 0);
+        PutCastle(At(20, 28), 3, 0, 5, 3);
+        const int soldier = At(10, 20);
+        PutTroop(soldier, KindSoldier1, 2);
+        if (c.soldierFalls) {
+            Tile(soldier).CanMove = False;
+            PutTroop(soldier + RowLen, KindSoldier3, 1);
+        }
+        const std::size_t from = host.MessageLog.size();
+        ASSERT_TRUE(EndTurn());
+        EXPECT_EQ(LoggedSince(from), (std::vector<std::string>{"  Player 2's Turn",
+                                                               "  Player 3's Turn", " Your Turn"}));
+        if (c.soldierFalls) {
+            EXPECT_EQ(Tile(soldier).Kind, KindLand);
+            EXPECT_EQ(Tile(soldier + RowLen).Kind, KindSoldier3);
+        }
+        int troops = 0;
+        int levels = 0;
+        for (int i = 0; i <= LastIndex(); ++i) {
+            if (Tile(i).Owner == 2 && IsTroopKind(Tile(i).Kind)) {
+                ++troops;
+                levels += Tile(i).Level;
+            }
+        }
+        EXPECT_EQ(troops, c.troops);
+        EXPECT_EQ(levels, c.levels);
+    }
+}
+
 TEST_F(TurnCycle, TheRoundEndsInVictoryWhenNoOpponentHasACastleToPlay) {
     // Opponent 2 holds a troop but no castle and is not yet eliminated: it plays no turn, and
     // the round's end finds no castle but the human's.
