@@ -142,6 +142,42 @@ TEST_F(BuildUp, ThreePiecesTakeTheTrainingBranchAndStyleOneStopsThere) {
     }
 }
 
+TEST_F(BuildUp, EachCastleTrainsOnlyWhileThePiecesAsTheyAreNowAreBelowItsLimit) {
+    // Two castles of opponent 2: the first trains, and the second then counts the pieces
+    // again, the new troop among them, against the limit of its own style.
+    struct Case {
+        std::int32_t first, second; // the castles' styles
+        int troopsBefore;
+        int trained;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1}, // 2 pieces: the first trains to 3, the limit of the second
+        {2, 1, 0, 1}, // the same with a first castle of style 2
+        {0, 0, 3, 1}, // 5 pieces: the first trains to 6, the limit of the second
+        {0, 0, 0, 2}, // 2 pieces: both train, to 4 of 6
+        {1, 0, 0, 2}, // 2 pieces: the first trains to its limit of 3, the second has 6
+        {7, 1, 0, 1}, // the first castle trains none, the second up to 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "styles " << c.first << ", " << c.second << " with "
+                                        << c.troopsBefore << " troops");
+        SetUp();
+        const int first = At(10, 10), second = At(10, 20);
+        PutCastle(first, 2, 200, 5, c.first);
+        PutCastle(second, 2, 200, 5, c.second);
+        for (int k = 0; k < c.troopsBefore; ++k)
+            PutTroop(At(15, 3 + 2 * k), KindSoldier1, 2);
+        const std::int64_t paused = PausedMs(mOpponent::TrainTroops);
+        ASSERT_EQ(Troops().size(), static_cast<std::size_t>(c.troopsBefore + c.trained));
+        EXPECT_GE(paused, 500 * c.trained);
+        EXPECT_LE(paused, 502 * c.trained);
+        // The castle that stopped kept its money.
+        const bool secondTrained = c.trained == 2 || c.first == 7;
+        EXPECT_EQ(Tile(second).Money < 200, secondTrained);
+        EXPECT_EQ(Tile(first).Money < 200, c.first != 7);
+    }
+}
+
 TEST_F(BuildUp, ALargerArmyBelowAnAverageOfTwoUpgradesItsFirstTroop) {
     const int home = Castle(200);
     PutTroop(At(15, 3), KindSoldier1, 2);

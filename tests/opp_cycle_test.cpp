@@ -69,6 +69,18 @@ protected:
         return out;
     }
 
+    /// The number of troops `owner` has on the board, and the sum of their levels.
+    std::pair<int, int> Army(std::int32_t owner) {
+        std::pair<int, int> army{0, 0};
+        for (int i = 0; i <= LastIndex(); ++i) {
+            if (Tile(i).Owner == owner && IsTroopKind(Tile(i).Kind)) {
+                ++army.first;
+                army.second += Tile(i).Level;
+            }
+        }
+        return army;
+    }
+
     int CountCastles(std::int32_t owner) {
         int n = 0;
         for (int i = 0; i <= LastIndex(); ++i)
@@ -304,20 +316,55 @@ TEST_F(TurnCycle, AnOpponentWithTwoCastlesPlaysATurnForEachThenTheNextOpponent) 
               (std::vector<std::string>{"  Player 2's Turn", "  Player 3's Turn", " Your Turn"}));
     EXPECT_EQ(seen.Colours, (std::vector<tk::Colour>{ColourOf[2], ColourOf[3]}));
     EXPECT_EQ(CountCastles(2), 2);
-    int troops = 0;
-    int levels = 0;
-    for (int i = 0; i <= LastIndex(); ++i) {
-        if (Tile(i).Owner == 2 && IsTroopKind(Tile(i).Kind)) {
-            ++troops;
-            levels += Tile(i).Level;
-        }
-    }
-    EXPECT_EQ(troops, 2);
-    EXPECT_EQ(levels, 3);
+    EXPECT_EQ(Army(2), (std::pair<int, int>{2, 3}));
     // Three turns, each opened by its half-second pause, two trainings and a raise of as long.
     EXPECT_GE(host.NowMicros - before, 6 * 500 * 1000);
     EXPECT_EQ(DeadPlayers[0], 0);
     EXPECT_TRUE(host.Questions.empty());
+}
+
+TEST_F(TurnCycle, ASecondCastlesTurnDecidesFromTheBoardTheFirstTurnLeft) {
+    // Opponent 2 holds castles A and B and one soldier, far from every enemy but, in the second
+    // case, for the human's stronger soldier below it. Its first turn trains; B's turn, which
+    // follows at once, must count the troops that turn trained and not the soldier it lost.
+    struct Case {
+        const char* name;
+        std::int32_t styleA;
+        bool soldierFalls;  // the soldier cannot move and dies attacking the human's soldier
+        int troops, levels; // opponent 2's troops after the round, and their levels' sum
+    };
+    const Case cases[] = {
+        // 3 pieces: A and B each train (5); B's turn finds 5 pieces of 3 levels and raises
+        // a troop. Without the new troops it would find 3 pieces and train twice more.
+        {"the new troops count", 0, false, 3, 4},
+        // 3 pieces: A (style 1) is at its limit, B trains (4); the soldier falls (3). B's turn
+        // finds 3 pieces and trains again. Counting the fallen soldier it would find 4 pieces
+        // and raise the new troop instead.
+        {"the fallen soldier does not", 1, true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blank(2);
+        PutCastle(At(20, 5), 1);
+        PutCastle(At(3, 3), 2, 200, 5, c.styleA);
+        PutCastle(At(3, 12), 2, 200, 5, 0);
+        PutCastle(At(20, 28), 3, 0, 5, 3);
+        const int soldier = At(10, 20);
+        PutTroop(soldier, KindSoldier1, 2);
+        if (c.soldierFalls) {
+            Tile(soldier).CanMove = False;
+            PutTroop(soldier + RowLen, KindSoldier3, 1);
+        }
+        const std::size_t from = host.MessageLog.size();
+        ASSERT_TRUE(EndTurn());
+        EXPECT_EQ(LoggedSince(from), (std::vector<std::string>{"  Player 2's Turn",
+                                                               "  Player 3's Turn", " Your Turn"}));
+        if (c.soldierFalls) {
+            EXPECT_EQ(Tile(soldier).Kind, KindLand);
+            EXPECT_EQ(Tile(soldier + RowLen).Kind, KindSoldier3);
+        }
+        EXPECT_EQ(Army(2), (std::pair<int, int>{c.troops, c.levels}));
+    }
 }
 
 TEST_F(TurnCycle, TheRoundEndsInVictoryWhenNoOpponentHasACastleToPlay) {
@@ -420,22 +467,46 @@ TEST_F(TurnCycle, IncomeIsThirtyToSeventyNineForEveryCastleAndSaturates) {
     PutCastle(At(12, 12), NoOwner, 5); // a castle of nobody is paid all the same
     PutTroop(At(8, 8), KindSoldier1, 2);
     Tile(At(8, 8)).Money = 7;
+    PutGround(At(9, 9), KindWater);
     std::vector<int> gains;
     for (int round = 0; round < 40; ++round) {
         Tile(At(20, 5)).Money = 0;
         Tile(At(3, 3)).Money = -32768;
         Tile(At(12, 12)).Money = 5;
-        mOpponent::CollectIncome();
+        for (int i : {At(8, 8), At(9, 9), At(3, 3), At(7, 7)}) {
+            Tile(i).CanMove = False;
+            Tile(i).CanAttack = False;
+        }
+        mOpponent::ResetMovesAndCollectIncome();
         gains.push_back(Tile(At(20, 5)).Money);
         gains.push_back(Tile(At(3, 3)).Money + 32768);
         gains.push_back(Tile(At(12, 12)).Money - 5);
         EXPECT_EQ(Tile(At(3, 20)).Money, 32767);
+        for (int i : {At(8, 8), At(9, 9), At(3, 3), At(7, 7)}) {
+            EXPECT_EQ(Tile(i).CanMove, True) << i;
+            EXPECT_EQ(Tile(i).CanAttack, True) << i;
+        }
     }
     EXPECT_EQ(*std::min_element(gains.begin(), gains.end()) >= 30, true);
     EXPECT_EQ(*std::max_element(gains.begin(), gains.end()) <= 79, true);
     EXPECT_LT(*std::min_element(gains.begin(), gains.end()), 40);
     EXPECT_GT(*std::max_element(gains.begin(), gains.end()), 69);
     EXPECT_EQ(Tile(At(8, 8)).Money, 7);
+}
+
+TEST_F(TurnCycle, ARoundPaysItsIncomeUpTo32767) {
+    // The human's castle, which no opponent spends from, and two castles of a style that
+    // trains nothing.
+    Blank(2);
+    PutCastle(At(20, 5), 1, 32760);
+    PutCastle(At(3, 3), 2, -32768, 5, 3);
+    PutCastle(At(3, 20), 3, 32740, 5, 3);
+    ASSERT_TRUE(EndTurn());
+    EXPECT_EQ(host.MessageLog.back(), " Your Turn");
+    EXPECT_EQ(Tile(At(20, 5)).Money, 32767);
+    EXPECT_GE(Tile(At(3, 3)).Money, -32768 + 30);
+    EXPECT_LE(Tile(At(3, 3)).Money, -32768 + 79);
+    EXPECT_EQ(Tile(At(3, 20)).Money, 32767);
 }
 
 TEST_F(TurnCycle, ThePausesOfAScriptedTurnLieWithinTheirRanges) {

@@ -26,10 +26,9 @@ void KillPlayer(std::int16_t p);
 void ShowPlayerColour(std::int16_t p);
 /// Shows or hides the command labels 0 to 3.
 void ShowButtons(std::int16_t Visible);
-/// Gives every tile its move and attack rights back.
-void ResetMoves();
-/// Pays every castle its income.
-void CollectIncome();
+/// Gives every tile its move and attack rights back and pays every castle its income (30 to
+/// 79, a draw each, held at 32767), as a round ends.
+void ResetMovesAndCollectIncome();
 
 // Build-up.
 /// Trains a troop or upgrades one for CurPlayer.
@@ -41,8 +40,9 @@ std::int16_t SumLevels();
 /// Puts CurPlayer's first troop below level 3 up for a raise, paid by its castle; -1 when
 /// there was one (even if the castle could not pay), 0 when there is none.
 std::int16_t UpgradeTroop();
-/// Tries one training at each castle of CurPlayer that holds more than 25, when CurPlayer's
-/// pieces are fewer than the limit of that castle's style.
+/// Tries one training at each castle of CurPlayer that holds more than 25, in board order, when
+/// CurPlayer's pieces as they are then (the trainings before included) are fewer than the limit
+/// of that castle's style.
 void TrainTroops();
 /// Tries to train one new troop (soldier or mage, drawn) on free land beside castle `c`, in the
 /// slots the caller filled; the money comes back when 50 draws find no free land.
