@@ -431,8 +431,8 @@ TEST_F(TurnCycle, IncomeIsThirtyToSeventyNineForEveryCastleAndSaturates) {
         gains.push_back(Tile(At(12, 12)).Money - 5);
         EXPECT_EQ(Tile(At(3, 20)).Money, 32767);
     }
-    EXPECT_EQ(*std::min_element(gains.begin(), gains.end()) >= 30, true);
-    EXPECT_EQ(*std::max_element(gains.begin(), gains.end()) <= 79, true);
+    EXPECT_GE(*std::min_element(gains.begin(), gains.end()), 30);
+    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), 79);
     EXPECT_LT(*std::min_element(gains.begin(), gains.end()), 40);
     EXPECT_GT(*std::max_element(gains.begin(), gains.end()), 69);
     EXPECT_EQ(Tile(At(8, 8)).Money, 7);

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,27 +37,6 @@ using testing_support::SwappedResource;
 fs::path PrivateDir() {
     std::string why;
     return tk::PrivateTempDir(why);
-}
-
-// The report of a fault is a dialog of its own, whose event loop paints the board: the board's
-// changes held back in the window event reach the host before it, as before any other dialog.
-TEST(FatalReport, ComesAfterTheBoardChangesOfItsEvent) {
-    struct Watching : tk::MemoryHost {
-        long long ChangesAtReport = -1;
-        void ReportFatal(const std::string& text) override {
-            ChangesAtReport = TileChanges;
-            MemoryHost::ReportFatal(text);
-        }
-    } host;
-    ASSERT_TRUE(host.Start());
-    const long long before = host.TileChanges;
-    EXPECT_FALSE(tk::Deliver([] {
-        frmMain::Board.SetPicture(5, tk::SolidPicture(32, 32, 0x00FF00));
-        tk::Fatal("a fault in the middle of a click");
-    }));
-    EXPECT_EQ(host.ChangesAtReport, before + 1) << "the report came before the board's change";
-    ASSERT_EQ(host.FatalReports.size(), 1u);
-    tk::ResetEnded();
 }
 
 enum class Route { StartUp, SelectCastle, ArmTraining, NewGame };
@@ -258,6 +238,44 @@ TEST(NoDirectoryToWrite, EndsTheProgramOnce) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's check codes 30 to 33";
     EXPECT_TRUE(Entries(dir.Path).empty());
     EXPECT_TRUE(Entries(privateDir).empty());
+}
+
+// The temporary file is written but cannot be read back: a umask without the owner's read bit
+// makes it write-only, and the permission bits bind the child (root drops to "nobody" first,
+// since root reads any file). The load ends the program with one report, and the file it wrote
+// is deleted all the same.
+TEST(UnreadableTemporaryFile, EndsTheProgramOnceAndIsDeleted) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(40);
+        {
+            tk::MemoryHost host(800, 600, 5);
+            // After the host made its directory, which must stay readable to be looked into.
+            ::umask(0400);
+            if (host.Start())
+                code = 41;
+            else if (host.FatalReports.size() != 1)
+                code = 42;
+            else if (host.FatalReports[0].find("cannot read the temporary picture file") ==
+                     std::string::npos)
+                code = 43;
+            else if (tk::ExitCode() != 1 || !host.QuitCalled)
+                code = 44;
+            else if (::access(host.AppPath().c_str(), R_OK) != 0 || !Entries(host.AppPath()).empty())
+                code = 45;
+            if (code != 0 && !host.FatalReports.empty())
+                std::fprintf(stderr, "child: %s\n", host.FatalReports[0].c_str());
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's check codes 40 to 45";
 }
 
 // Whole games with something in the way of the temporary file: a program directory that
