@@ -75,9 +75,10 @@ TEST_F(Pictures, TilePicOfEveryTileCodeIsItsOwnSlot) {
     EXPECT_EQ(mSetup::TilePic(tile)->Width, 32);
 }
 
-TEST_F(Pictures, TilePicOfACodeOutsideTheTableEndsTheProgram) {
+TEST_F(Pictures, TilePicOfACodeWithoutAPictureEndsTheProgram) {
     Start();
-    for (std::int32_t c : {99, 125, 133, -1, 1}) {
+    // 100 names the one slot of the table that no picture fills.
+    for (std::int32_t c : {100, 99, 125, 133, -1, 1}) {
         host.FatalReports.clear();
         tk::ResetEnded();
         std::int32_t code = c;
