@@ -39,6 +39,21 @@ fs::path PrivateDir() {
     return tk::PrivateTempDir(why);
 }
 
+// A forked child's check of a program that a fault should have ended: 0 when the input did not
+// arrive and the program ended once, with exit status 1 and one report that says `reason`;
+// otherwise `first` for an input that arrived, and the next numbers for the later checks.
+int EndedOnce(const tk::MemoryHost& host, bool arrived, const char* reason, int first) {
+    if (arrived)
+        return first;
+    if (host.FatalReports.size() != 1)
+        return first + 1;
+    if (host.FatalReports[0].find(reason) == std::string::npos)
+        return first + 2;
+    if (tk::ExitCode() != 1 || !host.QuitCalled)
+        return first + 3;
+    return 0;
+}
+
 enum class Route { StartUp, SelectCastle, ArmTraining, NewGame };
 
 struct PictureFault {
@@ -146,18 +161,10 @@ TEST_P(FullDisk, EndsTheProgramOnceAndLeavesNothing) {
                 limit();
                 arrived = host.ClickTile(HomeCastle);
             }
-            if (arrived)
-                code = 21;
-            else if (host.FatalReports.size() != 1)
-                code = 22;
-            else if (host.FatalReports[0].find("cannot write the temporary picture file") ==
-                     std::string::npos)
-                code = 23;
-            else if (tk::ExitCode() != 1 || !host.QuitCalled)
-                code = 24;
-            else if (!Entries(host.AppPath()).empty() || !Entries(privateDir).empty())
+            code = EndedOnce(host, arrived, "cannot write the temporary picture file", 21);
+            if (code == 0 && (!Entries(host.AppPath()).empty() || !Entries(privateDir).empty()))
                 code = 25;
-            else if (host.ClickTile(1))
+            else if (code == 0 && host.ClickTile(1))
                 code = 26;
             if (code != 0 && !host.FatalReports.empty())
                 std::fprintf(stderr, "child: %s\n", host.FatalReports[0].c_str());
@@ -256,16 +263,9 @@ TEST(UnreadableTemporaryFile, EndsTheProgramOnceAndIsDeleted) {
             tk::MemoryHost host(800, 600, 5);
             // After the host made its directory, which must stay readable to be looked into.
             ::umask(0400);
-            if (host.Start())
-                code = 41;
-            else if (host.FatalReports.size() != 1)
-                code = 42;
-            else if (host.FatalReports[0].find("cannot read the temporary picture file") ==
-                     std::string::npos)
-                code = 43;
-            else if (tk::ExitCode() != 1 || !host.QuitCalled)
-                code = 44;
-            else if (::access(host.AppPath().c_str(), R_OK) != 0 || !Entries(host.AppPath()).empty())
+            code = EndedOnce(host, host.Start(), "cannot read the temporary picture file", 41);
+            if (code == 0 &&
+                (::access(host.AppPath().c_str(), R_OK) != 0 || !Entries(host.AppPath()).empty()))
                 code = 45;
             if (code != 0 && !host.FatalReports.empty())
                 std::fprintf(stderr, "child: %s\n", host.FatalReports[0].c_str());
