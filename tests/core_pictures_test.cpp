@@ -1,6 +1,7 @@
 // Tile pictures: the lookups, the placing of pieces and the temporary-file route of every load.
 #include "support/SwappedResource.h"
 #include "support/TestSupport.h"
+#include "support/UiTest.h"
 
 #include <unistd.h>
 
@@ -75,9 +76,10 @@ TEST_F(Pictures, TilePicOfEveryTileCodeIsItsOwnSlot) {
     EXPECT_EQ(mSetup::TilePic(tile)->Width, 32);
 }
 
-TEST_F(Pictures, TilePicOfACodeOutsideTheTableEndsTheProgram) {
+TEST_F(Pictures, TilePicOfACodeWithoutAPictureEndsTheProgram) {
     Start();
-    for (std::int32_t c : {99, 125, 133, -1, 1}) {
+    // 100 names the one slot of the table that no picture fills.
+    for (std::int32_t c : {100, 99, 125, 133, -1, 1}) {
         host.FatalReports.clear();
         tk::ResetEnded();
         std::int32_t code = c;
@@ -89,40 +91,55 @@ TEST_F(Pictures, TilePicOfACodeOutsideTheTableEndsTheProgram) {
     }
 }
 
-struct MapCase {
-    std::int32_t Code;
-    int Lit;
-    int Tinted;
-};
+// A tile within an armed reach shows its lighter picture and gets its normal one back when the
+// action is cancelled; a selected tile shows its green-tinted picture until the selection moves
+// on. Kinds without a lighter or tinted picture show their normal one. Either variant is loaded
+// afresh each time it is shown, never the picture the table keeps for the kind.
+class LitAndTinted : public ui_tests::UiTest {};
 
-TEST_F(Pictures, LitAndTintedPicturesFollowTheirTables) {
-    Start();
-    const MapCase cases[] = {
-        {101, 101, 125},
-        {102, 111, 126},
-        {103, 110, 127},
-        {104, 112, 128},
-        {105, 113, 129},
-        {106, 114, 130},
-        {107, 115, 131},
-        {108, 116, 132},
-        {109, 117, 133},
-        // Codes without a lighter or tinted picture load their normal one.
-        {121, 121, 121},
-        {122, 122, 122},
-        {123, 123, 123},
-        {124, 124, 124},
+TEST_F(LitAndTinted, EachKindShowsItsOwnAndGetsItsNormalPictureBack) {
+    struct Case {
+        std::int32_t Kind;
+        int Lit;
+        int Tinted;
     };
-    for (const MapCase& c : cases) {
-        const tk::Pic lit = mSetup::LitPic(c.Code);
-        const tk::Pic tinted = mSetup::TintedPic(c.Code);
-        ASSERT_TRUE(lit && tinted) << c.Code;
-        EXPECT_EQ(lit->Source, c.Lit) << "LitPic(" << c.Code << ")";
-        EXPECT_EQ(tinted->Source, c.Tinted) << "TintedPic(" << c.Code << ")";
+    const Case cases[] = {
+        {KindWater, 101, 125},         {KindLand, 111, 126},        {KindCastle, 110, 127},
+        {KindSoldier1, 112, 128},      {KindSoldier2, 113, 129},    {KindSoldier3, 114, 130},
+        {KindMage1, 115, 131},         {KindMage2, 116, 132},       {KindMage3, 117, 133},
+        {KindCoastUpRight, 121, 121},  {KindCoastUpLeft, 122, 122}, {KindCoastDownRight, 123, 123},
+        {KindCoastDownLeft, 124, 124},
+    };
+    const int soldier = At(12, 12), n = soldier + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Fresh();
+        PutTroop(soldier, KindSoldier1, 1);
+        if (c.Kind == KindCastle)
+            PutCastle(n, 2);
+        else if (IsTroopKind(c.Kind))
+            PutTroop(n, c.Kind, 2);
+        else
+            PutGround(n, c.Kind);
+        const tk::Pic& slot = TilePics[c.Kind - 100];
+        Pick(soldier);
+        ASSERT_TRUE(host.ClickCaption("Attack"));
+        const tk::Pic lit = Board[n].Picture;
+        EXPECT_EQ(PicOf(n), c.Lit);
         EXPECT_EQ(lit->Width, 32);
-        // Loaded afresh, never the slot of TilePics.
-        EXPECT_NE(lit, TilePics[c.Code - 100]);
-        EXPECT_NE(mSetup::LitPic(c.Code), lit);
+        EXPECT_NE(lit, slot);
+        ASSERT_TRUE(host.ClickCaption("Cancel"));
+        EXPECT_EQ(Board[n].Picture, slot);
+        ASSERT_TRUE(host.ClickCaption("Attack"));
+        EXPECT_EQ(PicOf(n), c.Lit);
+        EXPECT_NE(Board[n].Picture, lit) << "the lighter picture was not loaded again";
+        ASSERT_TRUE(host.ClickCaption("Cancel"));
+
+        Pick(n);
+        EXPECT_EQ(PicOf(n), c.Tinted);
+        EXPECT_NE(Board[n].Picture, slot);
+        Pick(soldier);
+        EXPECT_EQ(Board[n].Picture, slot);
     }
 }
 

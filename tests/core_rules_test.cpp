@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <vector>
 
@@ -476,6 +477,32 @@ TEST_F(Rules, AProgramEndDuringAPauseStopsThePause) {
     EXPECT_FALSE(afterwards);
     EXPECT_LT(host.NowMicros, 200000);
     tk::ResetEnded();
+}
+
+// With the no-events flag the pause handles nothing and sleeps: it reads no clock in a loop.
+// The in-memory clock moves only with pumps, so a loop on it would never end; after many
+// readings this host moves it on by itself, so that such a loop ends and is seen.
+TEST(WaitWithoutEvents, SleepsThroughThePauseAndHandlesNothing) {
+    struct Counting : tk::MemoryHost {
+        long long Readings = 0;
+        double Clock() override {
+            if (++Readings % 100000 == 0)
+                NowMicros += 1000000;
+            return MemoryHost::Clock();
+        }
+    } host;
+    ASSERT_TRUE(host.Start());
+    int handled = 0;
+    host.OnPump = [&] { ++handled; };
+    const long long readings = host.Readings;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tk::Deliver([] { rules::Wait(30, True); }));
+    const auto slept = std::chrono::steady_clock::now() - start;
+    host.OnPump = nullptr;
+    EXPECT_EQ(handled, 0);
+    EXPECT_LE(host.Readings - readings, 2) << "the pause spun on the clock";
+    EXPECT_GE(slept, std::chrono::milliseconds(30)) << "the pause ended early";
+    EXPECT_TRUE(frmMain::Form.Enabled());
 }
 
 } // namespace

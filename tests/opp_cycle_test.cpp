@@ -487,8 +487,8 @@ TEST_F(TurnCycle, IncomeIsThirtyToSeventyNineForEveryCastleAndSaturates) {
             EXPECT_EQ(Tile(i).CanAttack, True) << i;
         }
     }
-    EXPECT_EQ(*std::min_element(gains.begin(), gains.end()) >= 30, true);
-    EXPECT_EQ(*std::max_element(gains.begin(), gains.end()) <= 79, true);
+    EXPECT_GE(*std::min_element(gains.begin(), gains.end()), 30);
+    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), 79);
     EXPECT_LT(*std::min_element(gains.begin(), gains.end()), 40);
     EXPECT_GT(*std::max_element(gains.begin(), gains.end()), 69);
     EXPECT_EQ(Tile(At(8, 8)).Money, 7);

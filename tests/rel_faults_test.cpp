@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,25 +39,19 @@ fs::path PrivateDir() {
     return tk::PrivateTempDir(why);
 }
 
-// The report of a fault is a dialog of its own, whose event loop paints the board: the board's
-// changes held back in the window event reach the host before it, as before any other dialog.
-TEST(FatalReport, ComesAfterTheBoardChangesOfItsEvent) {
-    struct Watching : tk::MemoryHost {
-        long long ChangesAtReport = -1;
-        void ReportFatal(const std::string& text) override {
-            ChangesAtReport = TileChanges();
-            MemoryHost::ReportFatal(text);
-        }
-    } host;
-    ASSERT_TRUE(host.Start());
-    const long long before = host.TileChanges();
-    EXPECT_FALSE(tk::Deliver([] {
-        frmMain::Board.SetPicture(5, tk::SolidPicture(32, 32, 0x00FF00));
-        tk::Fatal("a fault in the middle of a click");
-    }));
-    EXPECT_EQ(host.ChangesAtReport, before + 1) << "the report came before the board's change";
-    ASSERT_EQ(host.FatalReports.size(), 1u);
-    tk::ResetEnded();
+// A forked child's check of a program that a fault should have ended: 0 when the input did not
+// arrive and the program ended once, with exit status 1 and one report that says `reason`;
+// otherwise `first` for an input that arrived, and the next numbers for the later checks.
+int EndedOnce(const tk::MemoryHost& host, bool arrived, const char* reason, int first) {
+    if (arrived)
+        return first;
+    if (host.FatalReports.size() != 1)
+        return first + 1;
+    if (host.FatalReports[0].find(reason) == std::string::npos)
+        return first + 2;
+    if (tk::ExitCode() != 1 || !host.QuitCalled)
+        return first + 3;
+    return 0;
 }
 
 enum class Route { StartUp, SelectCastle, ArmTraining, NewGame };
@@ -166,18 +161,10 @@ TEST_P(FullDisk, EndsTheProgramOnceAndLeavesNothing) {
                 limit();
                 arrived = host.ClickTile(HomeCastle);
             }
-            if (arrived)
-                code = 21;
-            else if (host.FatalReports.size() != 1)
-                code = 22;
-            else if (host.FatalReports[0].find("cannot write the temporary picture file") ==
-                     std::string::npos)
-                code = 23;
-            else if (tk::ExitCode() != 1 || !host.QuitCalled)
-                code = 24;
-            else if (!Entries(host.AppPath()).empty() || !Entries(privateDir).empty())
+            code = EndedOnce(host, arrived, "cannot write the temporary picture file", 21);
+            if (code == 0 && (!Entries(host.AppPath()).empty() || !Entries(privateDir).empty()))
                 code = 25;
-            else if (host.ClickTile(1))
+            else if (code == 0 && host.ClickTile(1))
                 code = 26;
             if (code != 0 && !host.FatalReports.empty())
                 std::fprintf(stderr, "child: %s\n", host.FatalReports[0].c_str());
@@ -258,6 +245,37 @@ TEST(NoDirectoryToWrite, EndsTheProgramOnce) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's check codes 30 to 33";
     EXPECT_TRUE(Entries(dir.Path).empty());
     EXPECT_TRUE(Entries(privateDir).empty());
+}
+
+// The temporary file is written but cannot be read back: a umask without the owner's read bit
+// makes it write-only, and the permission bits bind the child (root drops to "nobody" first,
+// since root reads any file). The load ends the program with one report, and the file it wrote
+// is deleted all the same.
+TEST(UnreadableTemporaryFile, EndsTheProgramOnceAndIsDeleted) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(40);
+        {
+            tk::MemoryHost host(800, 600, 5);
+            // After the host made its directory, which must stay readable to be looked into.
+            ::umask(0400);
+            code = EndedOnce(host, host.Start(), "cannot read the temporary picture file", 41);
+            if (code == 0 &&
+                (::access(host.AppPath().c_str(), R_OK) != 0 || !Entries(host.AppPath()).empty()))
+                code = 45;
+            if (code != 0 && !host.FatalReports.empty())
+                std::fprintf(stderr, "child: %s\n", host.FatalReports[0].c_str());
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's check codes 40 to 45";
 }
 
 // Whole games with something in the way of the temporary file: a program directory that

@@ -433,16 +433,30 @@ TEST_F(Click, TrainingPutsATroopDownAndPays) {
     }
 }
 
+// A tile that holds a troop is no free land, so it is not lit and un-lighting the reach does
+// not draw it: the new troop's picture is all it shows.
 TEST_F(Click, TrainingReplacesWhateverTheTileHeld) {
-    const int t = Home + 1;
-    PutTroop(t, KindSoldier3, 2);
-    ASSERT_TRUE(host.ClickCaption("Train"));
-    ASSERT_TRUE(host.ClickCaption("Mage"));
-    ASSERT_TRUE(host.ClickTile(t));
-    EXPECT_EQ(Tile(t).Kind, KindMage1);
-    EXPECT_EQ(Tile(t).Owner, 1);
-    EXPECT_EQ(Tile(t).Level, 1);
-    EXPECT_EQ(Tile(Home).Money, 165);
+    struct Case {
+        const char* command;
+        std::int32_t kind;
+        std::int16_t left;
+    };
+    const Case cases[] = {{"Soldier", KindSoldier1, 175}, {"Mage", KindMage1, 165}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Fresh();
+        const int t = Home + 1;
+        PutTroop(t, KindSoldier3, 2);
+        ASSERT_TRUE(host.ClickCaption("Train"));
+        ASSERT_TRUE(host.ClickCaption(c.command));
+        ASSERT_EQ(PicOf(t), KindSoldier3);
+        ASSERT_TRUE(host.ClickTile(t));
+        EXPECT_EQ(Tile(t).Kind, c.kind);
+        EXPECT_EQ(Tile(t).Owner, 1);
+        EXPECT_EQ(Tile(t).Level, 1);
+        EXPECT_EQ(PicOf(t), c.kind);
+        EXPECT_EQ(Tile(Home).Money, c.left);
+    }
 }
 
 TEST_F(Click, TrainingMoneyStopsAtTheBottomOfItsRange) {

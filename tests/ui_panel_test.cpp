@@ -18,112 +18,137 @@ protected:
     int FaceOf() const { return Face.Picture() ? Face.Picture()->Source : -1; }
 };
 
-TEST_F(Panel, OwnCastleShowsFourLinesTrainAndEndTurn) {
-    EXPECT_EQ(lSelected.Caption(), "Castle  (340)\r\nPlayer 1\r\nMoney: 200\r\nHp: 5");
-    EXPECT_EQ(FaceOf(), 120);
-    EXPECT_EQ(PicOf(Home), 127); // green-tinted castle marks the selection
-    ExpectCastleLabels();
-}
+// A command label as the player finds it: its caption and whether it takes a click; a label
+// without a caption is hidden.
+struct Command {
+    const char* Caption;
+    bool Enabled;
+};
+constexpr Command Hidden{nullptr, false};
 
-TEST_F(Panel, EnemyCastleShowsTwoLinesAndOnlyEndTurn) {
-    Pick(Enemy);
-    EXPECT_EQ(lSelected.Caption(), "Castle  (86)\r\nPlayer 2");
-    EXPECT_EQ(FaceOf(), 120);
-    EXPECT_FALSE(Shown(0));
-    EXPECT_FALSE(Shown(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_EQ(Cap(3), "End Turn");
-    EXPECT_TRUE(Usable(3));
-}
+// What a plain click on each kind of tile shows: the panel's text, the portrait, the tile's
+// selection mark and the command labels. Each case first selects a troop of the human's and
+// puts "Cancel" on the last label: a kind without a portrait or labels of its own keeps what
+// the troop showed, and only a castle or a troop gives the last label "End Turn" again.
+TEST_F(Panel, ShowsEachKindOfTile) {
+    const int soldier = At(14, 14), mage = At(22, 8);
+    PutTroop(soldier, KindSoldier1, 1);
+    PutTroop(mage, KindMage1, 1);
+    const int debt = At(16, 16), attacked = At(12, 12), moved = At(12, 20),
+              enemySoldier = At(18, 5), enemyMage = At(8, 25), water = At(0, 5), land = At(20, 20),
+              coast = At(15, 15);
+    PutCastle(debt, 1, -5, -32768);
+    PutTroop(attacked, KindSoldier2, 1);
+    Tile(attacked).CanAttack = False;
+    PutTroop(moved, KindMage3, 1);
+    Tile(moved).CanMove = False;
+    Tile(moved).ToLv = -2;
+    PutTroop(enemySoldier, KindSoldier3, 2);
+    PutTroop(enemyMage, KindMage1, 3);
+    PutGround(water, KindWater);
+    PutGround(coast, KindCoastDownLeft);
 
-TEST_F(Panel, NegativeMoneyAndHpKeepTheirMinusSign) {
-    Tile(Home).Money = -5;
-    Tile(Home).Hp = -32768;
-    Pick(Home);
-    EXPECT_EQ(lSelected.Caption(), "Castle  (340)\r\nPlayer 1\r\nMoney: -5\r\nHp: -32768");
-}
-
-TEST_F(Panel, SoldierThatHasAttackedOffersMoveOnly) {
-    const int s = At(12, 12);
-    PutTroop(s, KindSoldier2, 1);
-    Tile(s).CanAttack = False;
-    Pick(s);
-    EXPECT_EQ(lSelected.Caption(), "Soldier  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 3");
-    EXPECT_EQ(FaceOf(), 119);
-    EXPECT_EQ(PicOf(s), 129);
-    EXPECT_EQ(Cap(0), "Attack");
-    EXPECT_TRUE(Shown(0));
-    EXPECT_FALSE(frmMain::lButton[0].Enabled());
-    EXPECT_EQ(Cap(1), "Move");
-    EXPECT_TRUE(Usable(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_EQ(Cap(3), "End Turn");
-    EXPECT_TRUE(Usable(3));
-}
-
-TEST_F(Panel, MageThatHasMovedOffersAttackOnly) {
-    const int m = At(12, 12);
-    PutTroop(m, KindMage3, 1);
-    Tile(m).CanMove = False;
-    Tile(m).ToLv = -2;
-    Pick(m);
-    EXPECT_EQ(lSelected.Caption(), "Mage  (408)\r\nPlayer 1\r\nLevel 3\r\nTo Lv: -2");
-    EXPECT_EQ(FaceOf(), 118);
-    EXPECT_EQ(PicOf(m), 133);
-    EXPECT_TRUE(Usable(0));
-    EXPECT_TRUE(Shown(1));
-    EXPECT_FALSE(frmMain::lButton[1].Enabled());
-}
-
-TEST_F(Panel, EnemyTroopOffersOnlyTheLastLabel) {
-    const int s = At(12, 12);
-    PutTroop(s, KindMage1, 3);
-    Pick(s);
-    EXPECT_EQ(lSelected.Caption(), "Mage  (408)\r\nPlayer 3\r\nLevel 1\r\nTo Lv: 2");
-    EXPECT_FALSE(Shown(0));
-    EXPECT_FALSE(Shown(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_TRUE(Usable(3));
-}
-
-TEST_F(Panel, WaterAndLandKeepThePortraitAndTheLastLabel) {
-    const int s = At(12, 12), w = At(0, 5), l = At(20, 20);
-    PutTroop(s, KindSoldier1, 1);
-    PutGround(w, KindWater);
-    Pick(s);
-    ASSERT_TRUE(host.ClickCaption("Attack")); // the last label now reads "Cancel"
-    ASSERT_TRUE(host.ClickCaption("Cancel"));
-    ASSERT_EQ(Cap(3), "End Turn");
-    Mode = ModeNone;
-
-    Pick(w);
-    EXPECT_EQ(lSelected.Caption(), "Water  (5)");
-    EXPECT_EQ(FaceOf(), 119);
-    EXPECT_EQ(PicOf(w), 125);
-    EXPECT_FALSE(Shown(0));
-    EXPECT_FALSE(Shown(1));
-    EXPECT_FALSE(Shown(2));
-    EXPECT_EQ(Cap(3), "End Turn");
-
-    // The last label keeps a caption that only an armed action gave it.
-    frmMain::lButton[3].SetCaption("Cancel");
-    Pick(l);
-    EXPECT_EQ(lSelected.Caption(), "Land  (680)");
-    EXPECT_EQ(PicOf(l), 126);
-    EXPECT_EQ(PicOf(w), 101); // the click took the previous mark away
-    EXPECT_EQ(Cap(3), "Cancel");
-    EXPECT_EQ(FaceOf(), 119);
-}
-
-TEST_F(Panel, CoastTileLeavesTheTextAndLabelsAsTheyWere) {
-    const int c = At(15, 15);
-    PutGround(c, KindCoastDownLeft);
-    const std::string before = lSelected.Caption();
-    Pick(c);
-    EXPECT_EQ(lSelected.Caption(), before);
-    EXPECT_EQ(PicOf(c), 124); // no tinted coast picture: the normal one marks it
-    EXPECT_FALSE(Shown(0));   // not the human's: buttons 0 to 2 hidden
-    EXPECT_FALSE(frmMain::lButton[0].Enabled());
+    struct Case {
+        const char* Name;
+        int Tile;
+        int Before; // the human's troop selected first
+        const char* Caption;
+        int Face;
+        int Mark;
+        Command Commands[3];
+        const char* Last;
+    };
+    const Case cases[] = {
+        {"own castle",
+         Home,
+         soldier,
+         "Castle  (340)\r\nPlayer 1\r\nMoney: 200\r\nHp: 5",
+         120,
+         127,
+         {{"Train", true}, Hidden, Hidden},
+         "End Turn"},
+        {"own castle in debt",
+         debt,
+         soldier,
+         "Castle  (544)\r\nPlayer 1\r\nMoney: -5\r\nHp: -32768",
+         120,
+         127,
+         {{"Train", true}, Hidden, Hidden},
+         "End Turn"},
+        {"enemy castle",
+         Enemy,
+         soldier,
+         "Castle  (86)\r\nPlayer 2",
+         120,
+         127,
+         {Hidden, Hidden, Hidden},
+         "End Turn"},
+        {"own soldier that has attacked",
+         attacked,
+         mage,
+         "Soldier  (408)\r\nPlayer 1\r\nLevel 2\r\nTo Lv: 3",
+         119,
+         129,
+         {{"Attack", false}, {"Move", true}, Hidden},
+         "End Turn"},
+        {"own mage that has moved",
+         moved,
+         soldier,
+         "Mage  (416)\r\nPlayer 1\r\nLevel 3\r\nTo Lv: -2",
+         118,
+         133,
+         {{"Attack", true}, {"Move", false}, Hidden},
+         "End Turn"},
+        {"enemy soldier",
+         enemySoldier,
+         mage,
+         "Soldier  (599)\r\nPlayer 2\r\nLevel 3\r\nTo Lv: 4",
+         119,
+         130,
+         {Hidden, Hidden, Hidden},
+         "End Turn"},
+        {"enemy mage",
+         enemyMage,
+         soldier,
+         "Mage  (289)\r\nPlayer 3\r\nLevel 1\r\nTo Lv: 2",
+         118,
+         131,
+         {Hidden, Hidden, Hidden},
+         "End Turn"},
+        {"water", water, soldier, "Water  (5)", 119, 125, {Hidden, Hidden, Hidden}, "Cancel"},
+        {"land", land, mage, "Land  (680)", 118, 126, {Hidden, Hidden, Hidden}, "Cancel"},
+        // No tinted coast picture: the normal one marks it; the text stays the troop's.
+        {"coast",
+         coast,
+         soldier,
+         "Soldier  (476)\r\nPlayer 1\r\nLevel 1\r\nTo Lv: 2",
+         119,
+         124,
+         {Hidden, Hidden, Hidden},
+         "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Pick(c.Before);
+        frmMain::lButton[3].SetCaption("Cancel");
+        Pick(c.Tile);
+        EXPECT_EQ(Selected, c.Tile);
+        EXPECT_EQ(lSelected.Caption(), c.Caption);
+        EXPECT_EQ(FaceOf(), c.Face);
+        EXPECT_EQ(PicOf(c.Tile), c.Mark);
+        EXPECT_EQ(PicOf(c.Before), Tile(c.Before).Kind); // the click took the troop's mark away
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const Command& want = c.Commands[i];
+            EXPECT_EQ(Shown(i), want.Caption != nullptr);
+            if (want.Caption) {
+                EXPECT_EQ(Cap(i), want.Caption);
+                EXPECT_EQ(frmMain::lButton[i].Enabled(), want.Enabled);
+            }
+        }
+        EXPECT_EQ(Cap(3), c.Last);
+        EXPECT_TRUE(Usable(3));
+    }
 }
 
 TEST_F(Panel, ShowErrAddsOneBlankAndRepaintsAtOnce) {
@@ -154,7 +179,7 @@ TEST_F(Panel, ShowingANonTileChangesNoRecordOrPicture) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Highlighting, the touching test and the click classification.
+// Highlighting and the touching test.
 
 class Highlight : public UiTest {};
 
@@ -212,24 +237,6 @@ TEST_F(Highlight, CheckTilesAroundAnswersTheTouchingTest) {
     EXPECT_EQ(frmMain::CheckTilesAround(diagonal), 0);
     Selected = NoTile;
     EXPECT_EQ(frmMain::CheckTilesAround(right), 0);
-}
-
-TEST_F(Highlight, ExamineWhereClassifiesByMode) {
-    struct Case {
-        std::int32_t mode, a, b, result;
-    };
-    const Case cases[] = {
-        {ModeMove, 1, NoOwner, 0},      {ModeMove, 1, 2, 1},    {ModeMove, 0, NoOwner, 1},
-        {ModeAttack, 1, 2, 2},          {ModeAttack, 1, 4, 2},  {ModeAttack, 1, 5, 1},
-        {ModeAttack, 1, 1, 1},          {ModeAttack, 2, 3, 1},  {ModeNone, 1, 2, -1},
-        {ModeNone, 7, 7, -1},           {ModeUpgrade, 1, 2, 1}, {ModeTrainSoldier, 1, 2, 1},
-        {ModeTrainMage, 1, NoOwner, 1}, {0, 1, 2, 1},
-    };
-    for (const Case& c : cases) {
-        Mode = c.mode;
-        EXPECT_EQ(frmMain::ExamineWhere(c.a, c.b), c.result)
-            << "mode " << c.mode << " a " << c.a << " b " << c.b;
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The hidden popup menu: when it opens, and its three commands on the tile under the pointer.
 #include "support/UiTest.h"
 
+#include "opponents/mOpponent.h"
 #include "ui/toolkit/Toolkit.h"
 
 using namespace mGlobals;
@@ -61,49 +62,195 @@ TEST_F(Popup, ADismissedMenuStillMovesTheSelection) {
     EXPECT_EQ(PicOf(s), 128);    // the old mark is not touched
 }
 
-TEST_F(Popup, KillClearsAnyTileToLand) {
-    const int t = At(12, 12);
-    for (std::int32_t kind : {KindSoldier3, KindMage2, KindWater, KindCoastUpLeft}) {
-        SCOPED_TRACE(kind);
+// "Kill" turns any tile into land of nobody's: the click that follows the menu selects it as
+// land with no command of the human's, and once the selection moves on it shows the land
+// picture. A castle killed is its owner's only one, so the death check of that click eliminates
+// the owner and every piece of theirs.
+TEST_F(Popup, KillLeavesLandOfNobodysOnEveryKindOfTile) {
+    const int t = At(12, 12), human = At(5, 5), opponent = At(5, 25);
+    struct Case {
+        const char* Name;
+        int Tile;
+        std::int32_t Kind, Owner;
+        int Eliminated; // the player whose castle it was, or 0
+    };
+    const Case cases[] = {
+        {"own castle", Home, KindCastle, 1, 1},    {"enemy castle", Enemy, KindCastle, 2, 2},
+        {"own soldier 1", t, KindSoldier1, 1, 0},  {"own soldier 2", t, KindSoldier2, 1, 0},
+        {"own soldier 3", t, KindSoldier3, 1, 0},  {"enemy mage 1", t, KindMage1, 2, 0},
+        {"enemy mage 2", t, KindMage2, 2, 0},      {"enemy mage 3", t, KindMage3, 2, 0},
+        {"water", t, KindWater, NoOwner, 0},       {"land", t, KindLand, NoOwner, 0},
+        {"coast", t, KindCoastUpLeft, NoOwner, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         Fresh();
-        if (IsTroopKind(kind))
-            PutTroop(t, kind, 2);
+        // A second opponent keeps the game going when a castle goes; a troop of the human and
+        // one of opponent 2 stand elsewhere.
+        Players = 2;
+        PutCastle(At(20, 25), 3);
+        PutTroop(human, KindSoldier1, 1);
+        PutTroop(opponent, KindSoldier1, 2);
+        if (c.Kind == KindCastle)
+            PutCastle(c.Tile, c.Owner);
+        else if (IsTroopKind(c.Kind))
+            PutTroop(c.Tile, c.Kind, c.Owner);
         else
-            PutGround(t, kind);
-        TileRec& r = Tile(t);
-        r.Hp = 7;
+            PutGround(c.Tile, c.Kind);
+        TileRec& r = Tile(c.Tile);
         r.Style = 2;
-        r.Money = 90;
-        r.CanAttack = False;
-        r.CanMove = False;
-        r.Target = 300;
+        r.ToLv = 3;
         r.Hunters = {5, 6};
         r.HunterCount = 2;
-        r.ToLv = 3;
-        r.Ground = KindWater;
         const std::size_t from = host.MessageLog.size();
-        ASSERT_TRUE(host.PopupOnTile(t, 0));
-        EXPECT_EQ(r.Kind, KindLand);
-        EXPECT_EQ(r.Ground, 0);
-        EXPECT_EQ(r.Level, 0);
-        EXPECT_EQ(r.Hp, 0);
-        EXPECT_EQ(r.Style, 0);
-        EXPECT_EQ(r.Money, 0);
-        EXPECT_EQ(r.CanAttack, True);
-        EXPECT_EQ(r.CanMove, True);
-        EXPECT_EQ(r.Target, 0);
-        EXPECT_EQ(r.Owner, 0);
-        EXPECT_EQ(r.HunterCount, 0);
+        // The release that opens the menu is an event of its own, and the board it leaves
+        // shows land there at once; the click that comes with the release follows.
+        const int menus = host.MenusShown;
+        host.MenuChoices.push_back(0);
+        ASSERT_TRUE(host.KeyDown());
+        ASSERT_TRUE(tk::Deliver([&] {
+            frmMain::Board_MouseUp(static_cast<std::int16_t>(c.Tile), frmMain::vbRightButton, 0, 0,
+                                   0);
+        }));
+        EXPECT_EQ(PicOf(c.Tile), 102);
+        ASSERT_TRUE(host.ClickTile(c.Tile));
+        ASSERT_TRUE(host.KeyUp());
+        EXPECT_EQ(host.MenusShown, menus + 1);
+        EXPECT_EQ(Selected, c.Tile);
+        EXPECT_EQ(lSelected.Caption(), "Land  (" + std::to_string(c.Tile) + ")");
+        EXPECT_EQ(PicOf(c.Tile), 126);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(Shown(i)) << i;
+        // "Kill" itself says nothing; the click blanks the line, the death check names the dead.
+        const std::string died = " Player " + std::to_string(c.Eliminated) + " died!";
+        for (std::size_t k = from; k < host.MessageLog.size(); ++k) {
+            if (host.MessageLog[k] != died || c.Eliminated == 0) {
+                EXPECT_EQ(host.MessageLog[k], " ");
+            }
+        }
+        EXPECT_EQ(Logged(died, from), c.Eliminated != 0);
+        EXPECT_EQ(Tile(human).Kind, c.Eliminated == 1 ? KindLand : KindSoldier1);
+        EXPECT_EQ(Tile(opponent).Kind, c.Eliminated == 2 ? KindLand : KindSoldier1);
+        EXPECT_FALSE(tk::Ended());
+        Pick(At(20, 20));
+        EXPECT_EQ(PicOf(c.Tile), 102);
+        // Nothing in play reads a land tile's countdown, its play style or the hunters listed
+        // on it before a piece's arrival or a new choice overwrites them; what Kill leaves in
+        // them is read from the record.
         EXPECT_EQ(r.ToLv, 0);
-        EXPECT_EQ(r.Hunters, (std::vector<std::int16_t>{5, 6})); // left, none in use
-        // The click that follows selects the land.
-        EXPECT_EQ(lSelected.Caption(), "Land  (408)");
-        EXPECT_EQ(PicOf(t), 126);
-        // "Kill" itself says nothing; the click blanks the line.
-        for (std::size_t k = from; k < host.MessageLog.size(); ++k)
-            EXPECT_EQ(host.MessageLog[k], " ");
-        EXPECT_EQ(Message(), " ");
+        EXPECT_EQ(r.Style, 0);
+        EXPECT_EQ(r.Hunters, (std::vector<std::int16_t>{5, 6}));
     }
+}
+
+TEST_F(Popup, KillOnTheHumansCastleLosesTheGameAtTheEndOfTheRound) {
+    ASSERT_TRUE(host.PopupOnTile(Home, 0));
+    EXPECT_TRUE(Logged(" Player 1 died!"));
+    EXPECT_TRUE(host.Questions.empty());
+    // The last label still reads "End Turn": the opponents play, and then the human has lost.
+    EXPECT_FALSE(host.ClickCaption("End Turn"));
+    EXPECT_TRUE(Logged(" You Lost!"));
+    ASSERT_EQ(host.Questions.size(), 1u);
+    EXPECT_EQ(host.Questions[0].Text, "You lost! Would you like to play again?");
+    EXPECT_TRUE(tk::Ended());
+}
+
+// A troop put down on a killed tile keeps the tile's flags and pays its raises from the tile's
+// money: both are as on a fresh tile, whatever the piece before had done or held.
+TEST_F(Popup, ATroopTrainedOnAKilledTileStartsAfresh) {
+    const int t = Home + 1;
+    PutTroop(t, KindSoldier1, 1);
+    Tile(t).CanMove = False;
+    Tile(t).CanAttack = False;
+    ASSERT_TRUE(host.PopupOnTile(t, 1, "90"));
+    ASSERT_EQ(Tile(t).Money, 90);
+    ASSERT_TRUE(host.PopupOnTile(t, 0));
+    Pick(Home);
+    ASSERT_TRUE(host.ClickCaption("Train"));
+    ASSERT_TRUE(host.ClickCaption("Soldier"));
+    ASSERT_TRUE(host.ClickTile(t));
+    Pick(t);
+    EXPECT_EQ(lSelected.Caption(), "Soldier  (341)\r\nPlayer 1\r\nLevel 1\r\nTo Lv: 2");
+    EXPECT_EQ(Cap(0), "Attack");
+    EXPECT_TRUE(Usable(0));
+    EXPECT_EQ(Cap(1), "Move");
+    EXPECT_TRUE(Usable(1));
+    // Its own tile pays for the raise, and holds nothing.
+    const std::size_t from = host.MessageLog.size();
+    ASSERT_TRUE(host.PopupOnTile(t, 2));
+    EXPECT_TRUE(Logged(" You dont have enough money to do that!", from));
+    EXPECT_EQ(lSelected.Caption(), "Soldier  (341)\r\nPlayer 1\r\nLevel 1\r\nTo Lv: 2");
+}
+
+// The opponents list who hunts a tile from its count of hunters: on a killed tile the list
+// begins anew with the first troop that chooses the new piece there.
+TEST_F(Popup, TheHuntersOfAKilledTileAreCountedAfresh) {
+    const int t = Home + 1;
+    PutTroop(t, KindSoldier1, 1);
+    Tile(t).Hunters = {5, 6};
+    Tile(t).HunterCount = 2;
+    ASSERT_TRUE(host.PopupOnTile(t, 0));
+    Pick(Home);
+    ASSERT_TRUE(host.ClickCaption("Train"));
+    ASSERT_TRUE(host.ClickCaption("Soldier"));
+    ASSERT_TRUE(host.ClickTile(t));
+    // Opponent 2's troops, far off and without targets, choose among the human's tiles.
+    std::vector<int> hunters;
+    for (int col = 0; col < 16; col += 2)
+        hunters.push_back(At(22, col));
+    for (int h : hunters)
+        PutTroop(h, KindSoldier1, 2);
+    CurPlayer = 2;
+    ASSERT_TRUE(tk::Deliver(mOpponent::ChooseTargets));
+    std::vector<std::int16_t> chose;
+    for (int h : hunters)
+        if (Tile(h).Target == t)
+            chose.push_back(static_cast<std::int16_t>(h));
+    ASSERT_FALSE(chose.empty()) << "no troop chose the new soldier";
+    EXPECT_EQ(Tile(t).Hunters, chose);
+    EXPECT_EQ(Tile(t).HunterCount, static_cast<std::int16_t>(chose.size()));
+}
+
+// A level-3 troop killed leaves a tile of level 0 with nobody's hit points and a ground of
+// land: "Upgrade" raises the tile itself (to the next code, a castle of player 0), and one blow
+// of a level-1 soldier destroys that castle and leaves land.
+TEST_F(Popup, AKilledTileIsRaisedFromNothing) {
+    const int t = Home + 2, soldier = Home + 1;
+    PutTroop(t, KindSoldier3, 2);
+    Tile(t).Hp = 7;
+    Tile(t).Ground = KindWater;
+    ASSERT_TRUE(host.PopupOnTile(t, 0));
+    const std::size_t from = host.MessageLog.size();
+    ASSERT_TRUE(host.PopupOnTile(t, 2));
+    EXPECT_FALSE(Logged(" That troop is at the highest level!", from));
+    EXPECT_EQ(lSelected.Caption(), "Castle  (342)\r\nPlayer 0");
+    EXPECT_EQ(PicOf(t), 127);
+
+    PutTroop(soldier, KindSoldier1, 1);
+    Pick(soldier);
+    ASSERT_TRUE(host.ClickCaption("Attack"));
+    ASSERT_TRUE(host.ClickTile(t));
+    EXPECT_TRUE(Logged(" You destroyed the castle!", from));
+    EXPECT_EQ(PicOf(t), 102);
+    Pick(t);
+    EXPECT_EQ(lSelected.Caption(), "Land  (342)");
+}
+
+// A troop an opponent trains on a killed tile chooses its own target: the one left on the tile
+// by the piece before is gone. Opponent 2's castle has one free side, where the human kills a
+// piece that had a target in the far corner; the new troop marches toward the human's castle.
+TEST_F(Popup, AnOpponentsTroopTrainedOnAKilledTileChoosesItsOwnTarget) {
+    const int side = Enemy + RowLen;
+    for (int w : {Enemy - RowLen, Enemy - 1, Enemy + 1})
+        PutGround(w, KindWater);
+    PutTroop(side, KindSoldier1, 1);
+    Tile(side).Target = static_cast<std::int16_t>(At(0, 32));
+    ASSERT_TRUE(host.PopupOnTile(side, 0));
+    Pick(Home);
+    ASSERT_TRUE(host.ClickCaption("End Turn"));
+    ASSERT_EQ(Tile(side).Kind, KindLand) << "the troop trained there did not march";
+    EXPECT_EQ(Tile(side + RowLen).Owner, 2); // one step down, toward the castle at (10, 10)
+    EXPECT_TRUE(IsTroopKind(Tile(side + RowLen).Kind));
 }
 
 TEST_F(Popup, KillOnTheLastEnemyCastleWins) {

@@ -148,7 +148,9 @@ void LoadTilePics() {
 tk::Pic TilePic(std::int32_t& code) {
     if (code == 0)
         code = KindLand;
-    if (code < 100 || code > 124)
+    // Slot 0 (the code 100) is never filled: it has no picture to show any more than the
+    // codes past either end of the table.
+    if (!HasTilePicture(code))
         tk::Fatal("there is no tile picture for the code " + std::to_string(code));
     return TilePics[code - 100];
 }

@@ -1,6 +1,9 @@
 // The board rules: neighbourhood and reach, moving, fights, level raises, lighting and pauses.
 #include "rules/mPublicRoutines.h"
 
+#include <chrono>
+#include <thread>
+
 #include "board/mSetup.h"
 #include "ui/frmMain.h"
 
@@ -188,11 +191,21 @@ void UnlightOwnTroops() {
 void Wait(std::int32_t duration, std::int16_t noEvents) {
     if (duration <= 0)
         return;
+    if (noEvents != 0) {
+        // No event may be handled, and the layer's only way to wait is its pump, which handles
+        // them: the pause sleeps on the standard steady clock instead, which the real hosts'
+        // clocks keep pace with, so no core spins (on a browser page, which cannot block its
+        // one thread, the standard sleep is itself a loop on the clock). The in-memory host's
+        // clock moves only with its pumps, so there the pause takes real time and no virtual
+        // time. Nothing is handled meanwhile, so no input can arrive either.
+        std::this_thread::sleep_for(std::chrono::milliseconds(duration));
+        return;
+    }
     // The pause handles events so that the board repaints, but none of them may be the
     // human's. The opponents pause with the window disabled; an elimination found after the
     // human's own click pauses with it enabled, and a click then would run inside the first
     // one (the same player eliminated twice, a second game started under the first). So the
-    // window takes no input during any pause and gets its state back afterwards.
+    // window takes no input during the pause and gets its state back afterwards.
     struct InputOff {
         bool Was = frmMain::Form.Enabled();
         InputOff() { frmMain::Form.SetEnabled(false); }
@@ -201,16 +214,15 @@ void Wait(std::int32_t duration, std::int16_t noEvents) {
         InputOff& operator=(const InputOff&) = delete;
     } inputOff;
     // A monotonic clock: a pause over midnight (or a change of the system time) still ends
-    // once the time has passed. The pump is told when the pause ends, so that it can sleep
-    // until the next event or that time instead of waking every millisecond: no core spins,
-    // and the pause does not overrun.
+    // once the time has passed. The pump is told when the pause ends, so that the real hosts
+    // sleep until the next event or that time, in one piece but for a last moment, instead of
+    // waking every millisecond; the pause does not overrun.
     const double start = tk::Timer();
     const double end = start + static_cast<double>(duration) / 1000.0;
     double elapsed = 0;
     while (static_cast<double>(duration) / 1000.0 > elapsed) {
         elapsed = tk::Timer() - start;
-        if (noEvents == 0)
-            tk::DoEventsUntil(end);
+        tk::DoEventsUntil(end);
     }
 }
 

@@ -37,8 +37,8 @@ std::int16_t IsEnemy(std::int16_t index);
 void LightOwnTroops();
 /// Gives the human's troops their normal pictures back.
 void UnlightOwnTroops();
-/// Pauses `duration` milliseconds with the window taking no input; unless `noEvents` is
-/// non-zero it handles window events meanwhile, so that the board repaints.
+/// Pauses `duration` milliseconds with the window taking no input: with `noEvents` 0 it
+/// handles window events meanwhile, so that the board repaints; otherwise it sleeps.
 void Wait(std::int32_t duration, std::int16_t noEvents);
 
 } // namespace mPublicRoutines

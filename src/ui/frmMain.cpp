@@ -335,10 +335,7 @@ void Attack(std::int16_t Index) {
 void Train(std::int16_t Index, std::int32_t kind, std::int16_t price) {
     if (!InReach(Index))
         return;
-    if (kind == KindSoldier1) {
-        std::int32_t k = KindSoldier1;
-        Board.SetPicture(Index, mSetup::TilePic(k));
-    }
+    // PutPiece gives the tile the new troop's picture along with its record.
     std::int16_t level = 1;
     std::int32_t owner = 1;
     mSetup::PutPiece(level, Index, kind, owner);
@@ -526,6 +523,10 @@ void Board_Click(std::int16_t Index) {
 
     switch (Mode) {
     case ModeNone: {
+        // A plain click is resolved by asking the window's public click classification, as
+        // the game always has; it is the one caller. In ModeNone the answer is -1 whatever
+        // the arguments (the fixed 1 and 2), so any tile is selected here; the answers of the
+        // other modes reach no player.
         const std::int32_t a = 1, b = 2;
         if (ExamineWhere(a, b) == -1) {
             Selected = Index;
