@@ -76,10 +76,9 @@ TEST_F(Pictures, TilePicOfEveryTileCodeIsItsOwnSlot) {
     EXPECT_EQ(mSetup::TilePic(tile)->Width, 32);
 }
 
-TEST_F(Pictures, TilePicOfACodeWithoutAPictureEndsTheProgram) {
+TEST_F(Pictures, TilePicOfACodeOutsideTheTableEndsTheProgram) {
     Start();
-    // 100 names the one slot of the table that no picture fills.
-    for (std::int32_t c : {100, 99, 125, 133, -1, 1}) {
+    for (std::int32_t c : {99, 125, 133, -1, 1}) {
         host.FatalReports.clear();
         tk::ResetEnded();
         std::int32_t code = c;
@@ -89,6 +88,18 @@ TEST_F(Pictures, TilePicOfACodeWithoutAPictureEndsTheProgram) {
         EXPECT_NE(host.FatalReports[0].find(std::to_string(c)), std::string::npos);
         EXPECT_EQ(code, c);
     }
+}
+
+// 100 names slot 0 of the table, which no load fills: it answers that slot as it is, and an
+// image given it draws nothing but the background.
+TEST_F(Pictures, TilePicOf100AnswersTheSlotNoLoadFills) {
+    Start();
+    std::int32_t code = 100;
+    const tk::Pic p = mSetup::TilePic(code);
+    EXPECT_EQ(p, TilePics[0]);
+    EXPECT_TRUE(!p || p->Width == 0);
+    EXPECT_TRUE(host.FatalReports.empty());
+    EXPECT_FALSE(tk::Ended());
 }
 
 // A tile within an armed reach shows its lighter picture and gets its normal one back when the

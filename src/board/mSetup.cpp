@@ -148,9 +148,10 @@ void LoadTilePics() {
 tk::Pic TilePic(std::int32_t& code) {
     if (code == 0)
         code = KindLand;
-    // Slot 0 (the code 100) is never filled: it has no picture to show any more than the
-    // codes past either end of the table.
-    if (!HasTilePicture(code))
+    // Codes past either end of the table have no slot at all. The code 100 names slot 0,
+    // which is never filled: it answers that slot's picture, the empty one of a new game (no
+    // caller passes it; an image given it shows nothing).
+    if (code < 100 || code > 124)
         tk::Fatal("there is no tile picture for the code " + std::to_string(code));
     return TilePics[code - 100];
 }

@@ -21,7 +21,7 @@ void BuildBoard();
 /// Loads the 24 tile pictures (resources 101 to 124) into TilePics.
 void LoadTilePics();
 /// The picture of tile code `code`; a 0 is first turned into 102 in the caller's variable, and
-/// any code without a picture (outside 101 to 124) ends the program.
+/// a code below 100 or above 124 ends the program; 100 answers slot 0, which is never filled.
 tk::Pic TilePic(std::int32_t& code);
 /// The lighter picture of `code`, freshly loaded.
 tk::Pic LitPic(std::int32_t code);
