@@ -239,5 +239,25 @@ TEST_F(Highlight, CheckTilesAroundAnswersTheTouchingTest) {
     EXPECT_EQ(frmMain::CheckTilesAround(right), 0);
 }
 
+// The click classification is one of the window's public methods; a board click asks it only
+// with nothing armed, so its answers in the other modes show on no screen and are held here:
+// the move's "free land", the attack's "an enemy piece" (owners 2 to 4 only), 1 for the rest.
+TEST_F(Highlight, ExamineWhereAnswersByMode) {
+    struct Case {
+        std::int32_t Mode, A, B, Answer;
+    };
+    const Case cases[] = {
+        {ModeNone, 1, 2, -1},          {ModeNone, 0, 0, -1},      {ModeMove, 1, NoOwner, 0},
+        {ModeMove, 1, 2, 1},           {ModeMove, 0, NoOwner, 1}, {ModeAttack, 1, 2, 2},
+        {ModeAttack, 1, 4, 2},         {ModeAttack, 1, 5, 1},     {ModeAttack, 2, 3, 1},
+        {ModeTrainSoldier, 1, 2, 1},   {ModeUpgrade, 1, NoOwner, 1},
+    };
+    for (const Case& c : cases) {
+        Mode = c.Mode;
+        EXPECT_EQ(frmMain::ExamineWhere(c.A, c.B), c.Answer) << c.Mode << " " << c.A << " " << c.B;
+    }
+    Mode = ModeNone;
+}
+
 } // namespace
 } // namespace ui_tests
