@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/Invariants.h"
+#include "sim/MoneyTexts.h"
 #include "sim/Simulate.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
@@ -27,88 +28,6 @@ using sim::Script;
 std::atomic<std::uint64_t> inputsHandled{0};
 char currentInput[512] = "no input yet";
 
-// What a player might type into "Change Money": numbers at and past the edges of the field,
-// and everything that is not a whole number.
-std::vector<std::string> MoneyTexts() {
-    std::vector<std::string> t = {
-        "",
-        " ",
-        "   ",
-        "\t",
-        "abc",
-        "1e9",
-        "-40000",
-        "40000",
-        "32767.5",
-        "0x10",
-        "1,5",
-        "NaN",
-        "nan",
-        "inf",
-        "-inf",
-        "+",
-        "-",
-        ".",
-        "-.",
-        "1.",
-        ".5",
-        "0.5",
-        "1.5",
-        "2.5",
-        "-0.5",
-        "-0",
-        "+7",
-        "  42  ",
-        "12.5",
-        "13.5",
-        "-32768",
-        "32767",
-        "-32769",
-        "32768",
-        "-32768.4",
-        "-32768.5",
-        "32767.4",
-        "32766.5",
-        "0",
-        "500",
-        "-5",
-        "25",
-        "35",
-        "46",
-        "76",
-        "99999999999999999999",
-        "00000000000000000000000000000000000000000000000000000000000000000000000000000012",
-        "1 2",
-        "12a",
-        "a12",
-        "--5",
-        "+-5",
-        "5-",
-        "1.2.3",
-        "\x01\x02\x03",
-        "\r\n",
-        "7\n",
-        "\x7f",
-        std::string("1\0"
-                    "2",
-                    3),
-        "\xef\xbc\x95",
-        "\xd9\xa1\xd9\xa2",
-        "1\xc2\xa0",
-        "\xff\xfe",
-    };
-    t.push_back(std::string(1000, '9'));
-    t.push_back(std::string(100000, 'a'));
-    t.push_back("1." + std::string(5000, '0') + "1");
-    t.push_back(std::string(300, ' ') + "9" + std::string(300, ' '));
-    return t;
-}
-
-const std::vector<std::string>& Texts() {
-    static const std::vector<std::string> t = MoneyTexts();
-    return t;
-}
-
 // The in-memory host, answering the dialogs from the human's script: each answer is drawn
 // when the dialog opens, so that it is exactly the one the verbose replay shows.
 class SoakHost : public tk::MemoryHost {
@@ -123,7 +42,7 @@ public:
     }
     std::string InputBox(const std::string& prompt, const std::string& title) override {
         ++moneyTexts;
-        const auto& t = Texts();
+        const auto& t = sim::MoneyTexts();
         InputAnswers.assign(1,
                             t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
         if (options_.Verbose)
