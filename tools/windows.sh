@@ -64,7 +64,7 @@ run_tests() {
     cmake --build "$build" --target morva_tests
     . tests/wine/common.sh "$build"
     trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
-    start_xvfb 1024x768
+    wine_display 1024x768
     wine_prefix
     # One wine server (and one Wine desktop) for every program started below: a program that
     # starts while the last one's session is winding down would otherwise race its end.
