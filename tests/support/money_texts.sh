@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reads tests/support/money_texts.txt, the texts a player might type into "Change Money", for
 # the shell's random players. Sourced; defines read_money_texts.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # One starter of private X servers for every script that needs a screen (the tests under Xvfb,
 # Wayland and Wine, ./bench.sh, tools/screenshot.sh). Sourced.
 #
@@ -14,7 +15,7 @@ xvfb_pids=()
 xvfb_dir=""
 
 start_xvfb() {
-  local size=${1:?usage: start_xvfb WIDTHxHEIGHTxDEPTH [XVFB_OPTION...]} fd pid i
+  local size=${1:?usage: start_xvfb WIDTHxHEIGHTxDEPTH [XVFB_OPTION...]} fd pid i display
   shift
   if [ -z "$xvfb_dir" ]; then
     xvfb_dir=$(mktemp -d)
@@ -35,7 +36,8 @@ start_xvfb() {
     echo "Xvfb ($size) did not start: $(tail -n 20 "$log")" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$numfile")"
+  display=$(head -n1 "$numfile")
+  export DISPLAY=":$display"
 }
 
 stop_xvfb() {
@@ -49,15 +51,15 @@ stop_xvfb() {
 
 # Puts stop_xvfb at the end of the EXIT trap, unless the trap calls it already.
 xvfb_stop_at_exit() {
-  local current
+  local current words
   current=$(trap -p EXIT)
   case "$current" in
     *stop_xvfb*) ;;
     "") trap stop_xvfb EXIT ;;
     *)
-      # `trap -p` prints: trap -- 'COMMANDS' EXIT
-      eval "set -- $current"
-      trap -- "$3"$'\n'stop_xvfb EXIT
+      # `trap -p` prints the words: trap -- 'COMMANDS' EXIT
+      eval "words=($current)"
+      trap -- "${words[2]}"$'\n'stop_xvfb EXIT
       ;;
   esac
 }
