@@ -28,37 +28,17 @@ log=$root/$build/bench.log
 rows=$(mktemp)
 runtime=$(mktemp -d)   # Qt wants a private runtime directory
 chmod 700 "$runtime"
-xvfb_pids=()
-# Every X server this run started ends with it: after the last row, after a failed one, and on
-# an interrupt (the signal traps turn into an exit, which runs this).
-cleanup() {
-    local p
-    for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${xvfb_pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$runtime" "$rows"
-}
+cleanup() { rm -rf "$runtime" "$rows"; }
+# Every X server this run starts ends with it (start_xvfb adds that to this trap): after the
+# last row, after a failed one, and on an interrupt (the signal traps turn into an exit).
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 export XDG_RUNTIME_DIR=$runtime
 : >"$log"
-
-# Starts an X server of the given size on a free display and puts its number in the variable
-# named first. It runs in this shell, not in a command substitution, so that its process id
-# reaches the cleanup.
-start_xvfb() {
-    local var=$1 size=$2 numfile
-    numfile=$(mktemp -p "$runtime")
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" >>"$log" 2>&1 &
-    xvfb_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$numfile" ] && break
-        sleep 0.05
-    done
-    [ -s "$numfile" ] || { echo "Xvfb ($size) did not start" >&2; exit 1; }
-    printf -v "$var" '%s' "$(head -n1 "$numfile")"
-}
+# shellcheck source=tests/support/xvfb.sh
+source tests/support/xvfb.sh
 
 run() { # name, command...: stdout to the rows, stderr to the log
     local name=$1
@@ -69,25 +49,28 @@ run() { # name, command...: stdout to the rows, stderr to the log
 }
 
 echo "Running (a few minutes) ..."
-start_xvfb hd 1920x1080
-start_xvfb uhd 3840x2160
-start_xvfb uhd8 7680x4320
+# Each row of the real window names its screen; the others keep the display this run began with.
+outer_display=${DISPLAY-}
+start_xvfb 1920x1080x24; hd=$DISPLAY
+start_xvfb 3840x2160x24; uhd=$DISPLAY
+start_xvfb 7680x4320x24; uhd8=$DISPLAY
+if [ -n "$outer_display" ]; then export DISPLAY=$outer_display; else unset DISPLAY; fi
 run "engine on the in-memory host" "$bin/morva_bench_engine"
 run "board painting, offscreen 3840x2160" env \
     QT_QPA_PLATFORM="offscreen:configfile=$root/bench/qt/offscreen-3840x2160.json" \
     "$bin/morva_bench_qt" paint
-run "Wait(500) in the Qt event loop, 1920x1080" env DISPLAY=":$hd" "$bin/morva_bench_qt" wait
-run "start-up, 1920x1080" env DISPLAY=":$hd" BENCH_SCREEN=1920x1080 \
+run "Wait(500) in the Qt event loop, 1920x1080" env DISPLAY="$hd" "$bin/morva_bench_qt" wait
+run "start-up, 1920x1080" env DISPLAY="$hd" BENCH_SCREEN=1920x1080 \
     "$bin/morva_bench_launch" pair 1 wall 21 -- "$game" -- "$bin/morva_bench_bare_window"
-run "idle window, 1920x1080" env DISPLAY=":$hd" "$bin/morva_bench_launch" idle 7 3 10 -- "$game"
-run "peak memory, 3840x2160" env DISPLAY=":$uhd" BENCH_SCREEN=3840x2160 \
+run "idle window, 1920x1080" env DISPLAY="$hd" "$bin/morva_bench_launch" idle 7 3 10 -- "$game"
+run "peak memory, 3840x2160" env DISPLAY="$uhd" BENCH_SCREEN=3840x2160 \
     "$bin/morva_bench_launch" pair 8 rss 11 -- "$game" -- "$bin/morva_bench_bare_window"
-run "set-up in the real window, up to 7680x4320" env DISPLAY=":$uhd8" "$bin/morva_bench_qt" setup
+run "set-up in the real window, up to 7680x4320" env DISPLAY="$uhd8" "$bin/morva_bench_qt" setup
 # The real window clicked from outside (XTest, XDamage) beside the bare Qt programs; the full
 # repaint where its row is, 3840x2160.
 for screen in "1920x1080 $hd 0" "3840x2160 $uhd 1" "7680x4320 $uhd8 0"; do
     read -r size display full <<<"$screen"
-    run "clicks and a round in the real window, $size" env DISPLAY=":$display" \
+    run "clicks and a round in the real window, $size" env DISPLAY="$display" \
         "$bin/morva_bench_x" "$size" 7 2 "$full" -- "$bin/morva_bench_qt" serve -- \
         "$bin/morva_bench_bare_grid"
 done

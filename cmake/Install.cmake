@@ -1,15 +1,30 @@
-# Install rules (program, desktop entry, icons, AppStream data) and the CPack Debian package.
+# Install rules (program, desktop entry, icons, AppStream data), the CPack Debian package and
+# the zip of the native Windows program.
 #
 #   cmake --install <build> --prefix /usr/local       # install into a prefix
 #   cpack --config <build>/CPackConfig.cmake -G DEB   # or: cmake --build <build> --target package
+#   cpack --config build-windows/CPackConfig.cmake    # the zip (tools/windows.sh build)
 #
 # The program writes nothing beside itself once installed: its temporary picture file goes to
 # a private per-user temporary directory when its own directory is not writable.
 
 include(GNUInstallDirs)
 
+# The native Windows program (tools/windows.sh) installs into one folder to unpack anywhere,
+# morva-<version>-win64, which its zip holds (with an entry of its own).
+if(WIN32 AND TARGET morva AND NOT MORVA_BUILD_QT)
+  set(MORVA_WINDOWS_ZIP ON)
+  set(MORVA_WINDOWS_FOLDER morva-${PROJECT_VERSION}-win64)
+else()
+  set(MORVA_WINDOWS_ZIP OFF)
+endif()
+
 if(TARGET morva)
-  install(TARGETS morva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(MORVA_WINDOWS_ZIP)
+    install(TARGETS morva RUNTIME DESTINATION ${MORVA_WINDOWS_FOLDER})
+  else()
+    install(TARGETS morva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 
   # Windows: copy the Qt libraries and plugins beside the program, where Qt 6 offers the
   # deployment script (windeployqt underneath). The JPEG library comes with the toolchain
@@ -35,6 +50,27 @@ if(UNIX AND NOT APPLE)
   endforeach()
 endif()
 
+# The Windows zip's texts, with Windows line ends: the README (its @VERSION@ filled in), the
+# project's licence where there is one, and the notice of the MinGW-w64 runtime, which is linked
+# into the program (winpthreads among it).
+if(MORVA_WINDOWS_ZIP)
+  set(MORVA_MINGW_NOTICE /usr/share/doc/mingw-w64-x86-64-dev/copyright
+      CACHE FILEPATH "Licence notice of the MinGW-w64 runtime linked into morva.exe")
+  # Copies the text file `from` to `to` in the zip, its @NAME@ filled in (README.txt.in's
+  # @VERSION@), with Windows line ends.
+  function(morva_zip_text from to)
+    set(VERSION ${PROJECT_VERSION})
+    configure_file(${from} ${CMAKE_BINARY_DIR}/zip-texts/${to} @ONLY NEWLINE_STYLE CRLF)
+    cmake_path(GET to PARENT_PATH dir)
+    install(FILES ${CMAKE_BINARY_DIR}/zip-texts/${to} DESTINATION ${MORVA_WINDOWS_FOLDER}/${dir})
+  endfunction()
+  morva_zip_text(${PROJECT_SOURCE_DIR}/src/ui/hosts/win32/README.txt.in README.txt)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    morva_zip_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+  endif()
+  morva_zip_text(${MORVA_MINGW_NOTICE} licences/mingw-w64.txt)
+endif()
+
 # ---------------------------------------------------------------------------------------------
 # Packaging. Only the program's own files are installed (the tests and benchmarks have no
 # install rules), so the package holds the executable and the desktop files above.
@@ -50,6 +86,15 @@ set(CPACK_STRIP_FILES ON)
 
 if(UNIX AND NOT APPLE)
   set(CPACK_GENERATOR DEB)
+elseif(MORVA_WINDOWS_ZIP)
+  # morva-<version>-win64.zip holding the folder installed above (installed, not added by
+  # CPack, so that the folder has its entry). Every entry gets one fixed time (FixedTimes.cmake),
+  # and the strip honours SOURCE_DATE_EPOCH for the program's own time stamp, so that the same
+  # program packs into the same zip.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${MORVA_WINDOWS_FOLDER})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/FixedTimes.cmake)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # morva_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -9,9 +9,9 @@ need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
 # and the fonts the page ships.
 web=(cmake ninja-build emscripten chromium libstb-dev fonts-liberation fonts-comic-neue)
 # The Windows build (tools/windows.sh): the cross compiler, Wine and an X server to test
-# morva.exe on, GoogleTest's sources, the look-alike fonts and the zip.
+# morva.exe on, GoogleTest's sources and the look-alike fonts (CPack packs the zip itself).
 windows=(cmake ninja-build g++-mingw-w64-x86-64 wine wine64 googletest xvfb xauth xdotool
-         imagemagick python3-pil fonts-liberation fonts-comic-neue zip)
+         imagemagick python3-pil fonts-liberation fonts-comic-neue)
 # Native windows on Wayland desktops (the program falls back on XWayland without it).
 run=(qt6-wayland)
 case "${1:-build}" in

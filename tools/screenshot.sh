@@ -32,22 +32,16 @@ dw=$(/usr/bin/python3 -c "print(round($w * $scale))")
 dh=$(/usr/bin/python3 -c "print(round($h * $scale))")
 
 work=$(mktemp -d)
-xvfb_pid=""; game_pid=""
+game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells its number through -displayfd.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${dw}x${dh}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=../tests/support/xvfb.sh
+source tests/support/xvfb.sh
+start_xvfb "${dw}x${dh}x24"
 
 mkdir -m 700 "$work/runtime"
 have_xdotool=0

@@ -11,8 +11,6 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-windows
 exe=$build/src/ui/hosts/win32/morva.exe
-version=$(sed -n 's/^project(Morva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-zip=$root/dist/morva-$version-win64.zip
 
 configure() {
     tools/deps.sh windows
@@ -35,22 +33,19 @@ check_imports() {
     echo "morva.exe imports only Windows' own DLLs: $(echo $dlls)"
 }
 
+# The zip, packed by CPack (cmake/Install.cmake): the stripped program, its README and
+# licences in one folder morva-<version>-win64, every entry at one fixed time. The program's
+# own time stamp is SOURCE_DATE_EPOCH (1980-01-01 unless set) and the zip's times are UTC, so
+# the same program packs into the same zip.
 pack() {
-    local stage=$build/zip/morva-$version-win64
-    rm -rf "$build/zip"
-    mkdir -p "$stage/licences" "$root/dist"
-    x86_64-w64-mingw32-strip -o "$stage/morva.exe" "$exe"
-    sed "s/@VERSION@/$version/" src/ui/hosts/win32/README.txt.in | sed 's/$/\r/' >"$stage/README.txt"
-    if [ -f LICENSE ]; then
-        sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-    fi
-    # The MinGW-w64 runtime (winpthreads among it) is linked into the program; its notice
-    # travels with it.
-    sed 's/$/\r/' /usr/share/doc/mingw-w64-x86-64-dev/copyright >"$stage/licences/mingw-w64.txt"
-    rm -f "$zip"
-    (cd "$build/zip" && TZ=UTC find . -exec touch -d "@0" {} + &&
-        zip -q -X -9 -r "$zip" "morva-$version-win64")
-    echo "Packed $(basename "$zip") ($(du -k "$zip" | cut -f1) kB)"
+    mkdir -p "$root/dist"
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-315532800} TZ=UTC \
+        cpack --config "$build/CPackConfig.cmake" -B "$build" \
+        -D CPACK_OUTPUT_FILE_PREFIX="$root/dist" >"$build/cpack.log" 2>&1 ||
+        { cat "$build/cpack.log"; exit 1; }
+    local zip
+    zip=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$build/cpack.log")
+    echo "Packed ${zip#"$root"/} ($(du -k "$zip" | cut -f1) kB)"
 }
 
 build() {
@@ -64,7 +59,7 @@ run_tests() {
     cmake --build "$build" --target morva_tests
     . tests/wine/common.sh "$build"
     trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
-    start_xvfb 1024x768
+    wine_display 1024x768
     wine_prefix
     # One wine server (and one Wine desktop) for every program started below: a program that
     # starts while the last one's session is winding down would otherwise race its end.

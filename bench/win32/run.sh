@@ -13,7 +13,7 @@ screen=1920x1080
 
 . tests/wine/common.sh "$build"
 trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
-start_xvfb "$screen"
+wine_display "$screen"
 wine_prefix >&2
 # One wine server for every run, so that no start-up pays for starting it.
 wineserver -p

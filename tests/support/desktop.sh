@@ -1,6 +1,10 @@
-# Shared by the shell tests that drive the real program from outside: a private X server,
-# screenshots and pixel reads with ImageMagick, and where the game's window puts things on a
-# 1024 x 768 screen. Sourced; the caller sets $work (its scratch directory) and defines fail().
+# Shared by the shell tests that drive the real program from outside: a private X server
+# (start_xvfb of xvfb.sh), screenshots and pixel reads with ImageMagick, and where the game's
+# window puts things on a 1024 x 768 screen. Sourced; the caller sets $work (its scratch
+# directory) and defines fail().
+
+# shellcheck source=xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # The window's background and the opponents' panel colours, as RRGGBB.
 FORM_COLOUR=000651
@@ -18,18 +22,6 @@ PANEL_BACKGROUND_AT="238 152"
 # 30-pixel tiles from 8 pixels in: 33 to a row on a 1024-pixel-wide screen, 26 rows on 768.
 ROW_LEN=33
 ROWS=26
-
-# Starts Xvfb on a free display with one screen of $1 (WxH); sets DISPLAY and xvfb_pid.
-start_xvfb() {
-  local fd
-  exec {fd}>"$work/display"
-  Xvfb -displayfd "$fd" -screen 0 "$1x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec {fd}>&-
-  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
 
 # Ends a process of ours (by its id) and collects it.
 stop_pid() {

@@ -6,6 +6,17 @@
 # the hidden menu takes to open), and defines start_game (which sets game_pid and counts
 # starts) and after_normal_end (what the host must have left after a normal end).
 
+# shellcheck source=money_texts.sh
+source "$(dirname "${BASH_SOURCE[0]}")/money_texts.sh"
+read_money_texts
+# The texts typed into "Change Money": all but those over 1000 bytes, which xdotool would type
+# for minutes.
+typed_texts=()
+for _t in "${money_texts[@]}"; do
+  [ "$(LC_ALL=C; echo "${#_t}")" -le 1000 ] && typed_texts+=("$_t")
+done
+unset _t
+
 # Reports a fault with the end of the game's log ($work/game.log), and stops the test.
 fail() { echo "$label: FAIL: $*" >&2; [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2; exit 1; }
 
@@ -22,15 +33,15 @@ check_alive() {
   fi
 }
 
-# Answers whatever dialog is open: the end-of-game question with Yes, the money box with text.
+# Answers whatever dialog is open: the end-of-game question with Yes, the money box with one of
+# the texts.
 answer_dialogs() {
   local w
   for w in $(xdotool search --onlyvisible --name "Morva Query" 2>/dev/null); do
     xdotool "$focus_verb" --sync "$w" key --clearmodifiers Return 2>/dev/null || true
   done
   for w in $(xdotool search --onlyvisible --name "Change Money" 2>/dev/null); do
-    local texts=("500" "-40000" "abc" "1e9" "32767.5" "" "   " "0x10" "-32768")
-    xdotool "$focus_verb" --sync "$w" type --delay 1 "${texts[RANDOM % ${#texts[@]}]}" 2>/dev/null || true
+    xdotool "$focus_verb" --sync "$w" type --delay 1 -- "${typed_texts[RANDOM % ${#typed_texts[@]}]}" 2>/dev/null || true
     xdotool key --clearmodifiers Return 2>/dev/null || true
   done
 }

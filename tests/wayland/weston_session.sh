@@ -17,11 +17,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/desktop.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""; weston_pid=""; game_pid=""
+weston_pid=""; game_pid=""
 cleanup() {
   stop_pid "$game_pid"
   stop_pid "$weston_pid"
-  stop_pid "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,8 +68,7 @@ sync_pointer() {
 
 stop_weston() {
   stop_pid "$weston_pid"; weston_pid=""
-  stop_pid "$xvfb_pid"; xvfb_pid=""
-  rm -f "$work/display"
+  stop_xvfb
 }
 
 # The desktop drawn and still: two screenshots of region $1 a moment apart are the same.
@@ -109,7 +107,7 @@ close_game() {
 click_at() { xdotool mousemove "$1" "$2" sleep 0.1 click "${3:-1}" sleep 0.1 mousemove 1023 767 sleep 0.5; }
 
 # --- one output --------------------------------------------------------------------------------
-start_xvfb 1024x768
+start_xvfb 1024x768x24
 start_weston
 castle=""
 for attempt in 1 2 3; do
@@ -193,7 +191,7 @@ stop_weston
 
 # --- two outputs -------------------------------------------------------------------------------
 # Side by side on a double-width Xvfb screen; the game starts with the pointer on the second.
-start_xvfb 2048x768
+start_xvfb 2048x768x24
 start_weston --output-count=2
 second=$(sed -n 's/.*x11 output .*window id \([0-9]*\).*/\1/p' "$work/weston.log" | sed -n 2p)
 [ -n "$second" ] || fail "weston made no second output"

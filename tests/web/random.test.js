@@ -6,9 +6,11 @@
 const assert = require('node:assert/strict');
 const { after, before, it } = require('node:test');
 const t = require('./support.js');
+const { moneyTexts } = require('./money_texts.js');
 
 const actions = Number(process.env.MORVA_WEB_ACTIONS || 3000);
 const seed = Number(process.env.MORVA_WEB_SEED || Date.now() % 1000000);
+const texts = moneyTexts();
 
 // mulberry32: a small seedable generator, so that a failing run can be repeated.
 function generator(s) {
@@ -59,7 +61,10 @@ it(`stays sound through ${actions} random actions (seed ${seed})`, async () => {
       }
       if (dialog === 'input') {
         counts.input++;
-        await page.keyboard.type(pick(['500', '-3', 'abc', '99999', '', '12.5', '32767']));
+        // Typed key by key; a long text is put in at once, as a paste would.
+        const text = pick(texts);
+        if (text.length > 1000) await page.keyboard.insertText(text);
+        else await page.keyboard.type(text);
         await page.keyboard.press(rnd() < 0.8 ? 'Enter' : 'Escape');
         continue;
       }

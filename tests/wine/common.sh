@@ -1,8 +1,8 @@
 # Shared by the Wine scripts: the Wine prefix kept in the build folder, and an X server.
 #
 #   . tests/wine/common.sh BUILD_DIR
-#   wine_prefix            # makes the prefix once (about 10 s), then reuses it
-#   start_xvfb 1024x768    # sets DISPLAY unless MORVA_WINE_DISPLAY names one already
+#   wine_prefix              # makes the prefix once (about 10 s), then reuses it
+#   wine_display 1024x768    # a private Xvfb of that size, unless MORVA_WINE_DISPLAY names a display
 # Wine must not offer to download Mono or Gecko (nothing downloads here) and keeps its logs quiet.
 
 wine_build=${1:?usage: . tests/wine/common.sh BUILD_DIR}
@@ -10,7 +10,8 @@ export WINEPREFIX="$wine_build/wine-prefix"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
 export WINEARCH=win64
-wine_xvfb_pid=""
+# shellcheck source=../support/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 wine_prefix() {
   if [ ! -f "$WINEPREFIX/.morva-prefix-2" ]; then
@@ -27,25 +28,12 @@ wine_prefix() {
   fi
 }
 
-start_xvfb() {
-  local size=${1:-1024x768} numfile
+# The screen of the Wine programs: a private Xvfb of size $1 (WxH) with a black root window,
+# ended by stop_xvfb or at exit; or the display MORVA_WINE_DISPLAY names.
+wine_display() {
   if [ -n "${MORVA_WINE_DISPLAY:-}" ]; then
     export DISPLAY=$MORVA_WINE_DISPLAY
-    return
-  fi
-  numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset -br 3>"$numfile" >/dev/null 2>&1 &
-  wine_xvfb_pid=$!
-  for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
-  [ -s "$numfile" ] || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(head -n1 "$numfile")"
-  rm -f "$numfile"
-}
-
-stop_xvfb() {
-  if [ -n "$wine_xvfb_pid" ]; then
-    kill "$wine_xvfb_pid" 2>/dev/null || true
-    wait "$wine_xvfb_pid" 2>/dev/null || true
-    wine_xvfb_pid=""
+  else
+    start_xvfb "${1:-1024x768}x24" -br
   fi
 }

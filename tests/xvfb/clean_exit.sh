@@ -14,10 +14,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/desktop.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""; game_pid=""
+game_pid=""
 cleanup() {
   stop_pid "$game_pid"
-  stop_pid "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,7 +64,7 @@ close_game() {
   check_ended_clean "the close label"
 }
 
-start_xvfb 1024x768
+start_xvfb 1024x768x24
 start_game
 close_game
 

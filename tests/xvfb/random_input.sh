@@ -13,24 +13,18 @@ W=1024; H=768
 label="random_input"; focus_verb=windowactivate; menu_pause=0.05
 # shellcheck source=../support/random_input.sh
 source "$(dirname "$0")/../support/random_input.sh"
+# shellcheck source=../support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""; game_pid=""
+game_pid=""
 cleanup() {
   if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells its number through -displayfd.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${W}x${H}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "${W}x${H}x24"
 mkdir -m 700 "$work/runtime" "$work/app"
 # The sanitizers' reports go to the log and end the program with a status of their own.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "opponents/mOpponent.h"
+#include "sim/MoneyTexts.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
 #include "ui/hosts/memory/MemoryHost.h"
@@ -15,9 +16,8 @@ namespace sim {
 namespace {
 
 std::string PickMoney(Script& s) {
-    static const char* const Texts[] = {"500", "0",     "-40000", "40000", "abc",
-                                        "",    "32767", "-5",     "12.5"};
-    return Texts[s.Below(9)];
+    const std::vector<std::string>& texts = MoneyTexts();
+    return texts[static_cast<std::size_t>(s.Below(static_cast<int>(texts.size())))];
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/Invariants.h"
+#include "sim/MoneyTexts.h"
 #include "sim/Simulate.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
@@ -27,88 +28,6 @@ using sim::Script;
 std::atomic<std::uint64_t> inputsHandled{0};
 char currentInput[512] = "no input yet";
 
-// What a player might type into "Change Money": numbers at and past the edges of the field,
-// and everything that is not a whole number.
-std::vector<std::string> MoneyTexts() {
-    std::vector<std::string> t = {
-        "",
-        " ",
-        "   ",
-        "\t",
-        "abc",
-        "1e9",
-        "-40000",
-        "40000",
-        "32767.5",
-        "0x10",
-        "1,5",
-        "NaN",
-        "nan",
-        "inf",
-        "-inf",
-        "+",
-        "-",
-        ".",
-        "-.",
-        "1.",
-        ".5",
-        "0.5",
-        "1.5",
-        "2.5",
-        "-0.5",
-        "-0",
-        "+7",
-        "  42  ",
-        "12.5",
-        "13.5",
-        "-32768",
-        "32767",
-        "-32769",
-        "32768",
-        "-32768.4",
-        "-32768.5",
-        "32767.4",
-        "32766.5",
-        "0",
-        "500",
-        "-5",
-        "25",
-        "35",
-        "46",
-        "76",
-        "99999999999999999999",
-        "00000000000000000000000000000000000000000000000000000000000000000000000000000012",
-        "1 2",
-        "12a",
-        "a12",
-        "--5",
-        "+-5",
-        "5-",
-        "1.2.3",
-        "\x01\x02\x03",
-        "\r\n",
-        "7\n",
-        "\x7f",
-        std::string("1\0"
-                    "2",
-                    3),
-        "\xef\xbc\x95",
-        "\xd9\xa1\xd9\xa2",
-        "1\xc2\xa0",
-        "\xff\xfe",
-    };
-    t.push_back(std::string(1000, '9'));
-    t.push_back(std::string(100000, 'a'));
-    t.push_back("1." + std::string(5000, '0') + "1");
-    t.push_back(std::string(300, ' ') + "9" + std::string(300, ' '));
-    return t;
-}
-
-const std::vector<std::string>& Texts() {
-    static const std::vector<std::string> t = MoneyTexts();
-    return t;
-}
-
 // The in-memory host, answering the dialogs from the human's script: each answer is drawn
 // when the dialog opens, so that it is exactly the one the verbose replay shows.
 class SoakHost : public tk::MemoryHost {
@@ -123,7 +42,7 @@ public:
     }
     std::string InputBox(const std::string& prompt, const std::string& title) override {
         ++moneyTexts;
-        const auto& t = Texts();
+        const auto& t = sim::MoneyTexts();
         InputAnswers.assign(1,
                             t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
         if (options_.Verbose)
@@ -195,6 +114,256 @@ float PickCoord(Script& s) {
     return s.Below(3) == 0 ? s.Pick(Coords) : static_cast<float>(s.Below(6000) - 1000);
 }
 
+// One program run as its steps see it: the human's script and the host it plays on, what the
+// checks found, and the input being made.
+struct RunState {
+    RunState(std::uint64_t seed, const Options& options)
+        : Seed(seed), Opt(options), Human(seed, 0x50a4c0ffeeULL),
+          Host(options.WidthPx, options.HeightPx, seed, Human, options) {}
+    std::uint64_t Seed;
+    const Options& Opt;
+    Script Human;
+    SoakHost Host;
+    RunResult Result;
+    std::string AppDir; ///< the run's own program directory; empty: the caller's
+    int EventNo = 0;    ///< number of the human's input being made
+    std::string What = "start-up";
+    long long PumpsThisEvent = 0;
+    bool InPauseInput = false; ///< an input tried during a pause is being made
+    Snapshot Before;           ///< the tiles after the last input
+    long long MoneyTextsBefore = 0;
+    int TurnBudget = 0;        ///< inputs left until the human ends the turn
+    std::size_t Questions = 0; ///< end-of-game questions counted so far
+};
+
+// Keeps the first broken check of the run, with the input after which it broke.
+void Fault(RunState& r, const std::string& why) {
+    if (r.Result.Faulty)
+        return;
+    r.Result.Faulty = true;
+    r.Result.FaultEvent = r.EventNo;
+    r.Result.FaultInput = r.What;
+    r.Result.FaultWhy = why;
+}
+
+// Names the input being made, for a crash report.
+void ShowCurrent(const RunState& r) {
+    std::snprintf(currentInput, sizeof currentInput, "seed %llu, screen %dx%d, input %d (%s)",
+                  static_cast<unsigned long long>(r.Seed), r.Opt.WidthPx, r.Opt.HeightPx, r.EventNo,
+                  r.What.c_str());
+}
+
+// A human who keeps clicking during a pause: one random input; true when it arrived.
+bool TryInputDuringPause(RunState& r) {
+    Script& s = r.Human;
+    SoakHost& host = r.Host;
+    switch (s.Below(9)) {
+    case 0:
+        return host.ClickTile(PickTile(s), PickButton(s));
+    case 1:
+        return host.ClickButton(s.Below(5));
+    case 2:
+        return host.ClickCaption("End Turn");
+    case 3:
+        return host.KeyDown(PickKey(s));
+    case 4:
+        return host.KeyUp(PickKey(s));
+    case 5:
+        return host.DragBar(10, 10, PickCoord(s), PickCoord(s), PickButton(s));
+    case 6:
+        return host.ClickMessages();
+    case 7:
+        return host.HoverButton(s.Below(5)) || host.HoverTile(PickTile(s));
+    default:
+        return host.KeyDown(PickKey(s)) || host.ClickTile(PickTile(s), 2);
+    }
+}
+
+// Every pump of a pause: a hang counter on the virtual clock, and now and then an input, none
+// of which may arrive, since the window is disabled while the game pauses.
+void OnPausePump(RunState& r) {
+    if (++r.PumpsThisEvent > r.Opt.MaxPumpsPerEvent) {
+        Fault(r, "the input did not end within " + Num(r.Opt.MaxPumpsPerEvent) +
+                     " pumps of the event loop");
+        tk::End(3);
+    }
+    if (r.InPauseInput || !r.Human.Percent(r.Opt.PauseInputPercent))
+        return;
+    if (frmMain::Form.Enabled()) {
+        Fault(r, "the window takes input during a pause");
+        tk::End(3);
+    }
+    r.InPauseInput = true;
+    ++r.Result.S.PauseInputs;
+    const bool arrived = TryInputDuringPause(r);
+    r.InPauseInput = false;
+    if (arrived) {
+        Fault(r, "an input arrived during a pause");
+        tk::End(3);
+    }
+}
+
+// After every input: no error report, a normal end only, the game's invariants, and no value
+// that wrapped around since the last input.
+void CheckAfterInput(RunState& r) {
+    ++inputsHandled;
+    Stats& st = r.Result.S;
+    st.MaxPumpsInEvent = std::max(st.MaxPumpsInEvent, r.PumpsThisEvent);
+    if (!r.Host.FatalReports.empty()) {
+        Fault(r, "error report: " + r.Host.FatalReports.front());
+        return;
+    }
+    if (tk::Ended()) {
+        if (tk::ExitCode() != 0)
+            Fault(r, "the program ended with exit status " + Num(tk::ExitCode()));
+        return;
+    }
+    std::string why = sim::CheckState(true);
+    why += r.Before.Compare(r.Host.moneyTexts != r.MoneyTextsBefore);
+    r.MoneyTextsBefore = r.Host.moneyTexts;
+    if (!why.empty())
+        Fault(r, why);
+    r.Before.Take();
+}
+
+// The program directory, the pauses' step and the pumps' watch, then the program's start.
+void StartProgram(RunState& r) {
+    SoakHost& host = r.Host;
+    r.Result.S.Runs = 1;
+    if (!r.Opt.AppPath.empty())
+        host.SetAppPath(r.Opt.AppPath);
+    r.AppDir = r.Opt.AppPath.empty() ? host.AppPath() : std::string();
+    // Pauses take their virtual time in steps of 20 ms: still many pumps in every pause, and
+    // far fewer to run through.
+    host.PumpStepMicros = 20000;
+    host.OnPump = [&r] { OnPausePump(r); };
+    ShowCurrent(r);
+    if (!host.Start()) {
+        Fault(r, host.FatalReports.empty() ? "the program ended during start-up"
+                                           : "error report: " + host.FatalReports.front());
+    } else {
+        CheckAfterInput(r);
+        r.Result.S.Games = 1;
+    }
+    r.TurnBudget = 1 + r.Human.Below(30);
+}
+
+// One input of the human, drawn at random: "End Turn" when the turn's budget runs out, else a
+// tile, a command label, rarely the close label, the hidden menu, a hover, a drag of the bar, a
+// key or the message line. Names it in `What`; true when it reached the game.
+bool MakeRandomInput(RunState& r) {
+    Script& s = r.Human;
+    SoakHost& host = r.Host;
+    const int roll = s.Below(1000);
+    bool arrived = false;
+    if (--r.TurnBudget <= 0) {
+        r.What = "End Turn";
+        ShowCurrent(r);
+        arrived = sim::ClickEndTurn(host);
+        r.TurnBudget = 1 + s.Below(30);
+        if (arrived)
+            ++r.Result.S.EndTurns;
+    } else if (roll < 330) {
+        const int tile = PickTile(s);
+        const int button = PickButton(s);
+        r.What = "click tile " + Num(tile) + " button " + Num(button);
+        ShowCurrent(r);
+        arrived = host.ClickTile(tile, button);
+    } else if (roll < 600) {
+        const int b = s.Below(4);
+        r.What = "label " + Num(b) + " \"" + frmMain::lButton[b].Caption() + "\"";
+        ShowCurrent(r);
+        arrived = host.ClickButton(b);
+    } else if (roll < 601 && s.Below(20) == 0) {
+        // Rarely: each close ends the program run.
+        r.What = "close label X";
+        ShowCurrent(r);
+        host.ClickButton(4);
+        arrived = tk::Ended();
+        r.Result.S.Closes += arrived;
+    } else if (roll < 700) {
+        const int tile = PickTile(s);
+        r.What = "popup on tile " + Num(tile);
+        ShowCurrent(r);
+        arrived = host.KeyDown(PickKey(s)) && host.ClickTile(tile, 2);
+        host.KeyUp(PickKey(s));
+    } else if (roll < 780) {
+        const int k = s.Below(8);
+        r.What = "hover " + Num(k);
+        ShowCurrent(r);
+        if (k <= 4)
+            arrived = host.HoverButton(k);
+        else if (k == 5)
+            arrived = host.HoverBackground();
+        else if (k == 6)
+            arrived = host.HoverPanel();
+        else
+            arrived = host.HoverTile(PickTile(s));
+    } else if (roll < 830) {
+        const float x0 = PickCoord(s), y0 = PickCoord(s);
+        const float x1 = PickCoord(s), y1 = PickCoord(s);
+        const int button = PickButton(s);
+        r.What = "drag bar button " + Num(button);
+        ShowCurrent(r);
+        arrived = host.DragBar(x0, y0, x1, y1, button);
+    } else if (roll < 930) {
+        const bool down = s.Percent(60);
+        const int key = PickKey(s);
+        r.What = std::string(down ? "key down " : "key up ") + Num(key);
+        ShowCurrent(r);
+        arrived = down ? host.KeyDown(key) : host.KeyUp(key);
+    } else if (roll < 970) {
+        r.What = "click message line";
+        ShowCurrent(r);
+        arrived = host.ClickMessages();
+    } else {
+        const int tile = PickTile(s);
+        r.What = "right click tile " + Num(tile);
+        ShowCurrent(r);
+        arrived = host.ClickTile(tile, 2);
+    }
+    return arrived;
+}
+
+// One step of the run: an input, the games it ended counted, and every check after it.
+void PlayStep(RunState& r) {
+    Stats& st = r.Result.S;
+    ++r.EventNo;
+    r.PumpsThisEvent = 0;
+    const bool arrived = MakeRandomInput(r);
+    if (r.Opt.Verbose)
+        std::printf("%d: %s%s\n", r.EventNo, r.What.c_str(), arrived ? "" : " (dropped)");
+    ++st.Events;
+    for (; r.Questions < r.Host.Questions.size(); ++r.Questions) {
+        const bool won = r.Host.Questions[r.Questions].Text.rfind("You won!", 0) == 0;
+        st.Wins += won;
+        st.Losses += !won;
+    }
+    CheckAfterInput(r);
+    if (r.Opt.Verbose && r.Result.Faulty)
+        std::printf("broken: %s\n", r.Result.FaultWhy.c_str());
+}
+
+// The run's totals from the host, and nothing of the run left in its own program directory.
+void FinishRun(RunState& r) {
+    Stats& st = r.Result.S;
+    // A new map after every Yes.
+    st.Games += r.Host.yesAnswers;
+    st.Popups = r.Host.popups;
+    st.MoneyTexts = r.Host.moneyTexts;
+    st.HitCap = !tk::Ended() && !r.Result.Faulty;
+    st.VirtualSeconds = r.Host.NowMicros / 1000000;
+    if (!r.Result.Faulty && !r.AppDir.empty()) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(r.AppDir, ec)) {
+            Fault(r, "left behind: " + e.path().string());
+            break;
+        }
+    }
+    r.Host.OnPump = nullptr;
+    tk::ResetEnded();
+}
+
 } // namespace
 
 void Stats::Add(const Stats& o) {
@@ -217,223 +386,12 @@ const char* CurrentInput() { return currentInput; }
 std::uint64_t InputsHandled() { return inputsHandled.load(); }
 
 RunResult PlayRun(std::uint64_t seed, const Options& options) {
-    RunResult result;
-    Stats& st = result.S;
-    st.Runs = 1;
-    Script script(seed, 0x50a4c0ffeeULL);
-    SoakHost host(options.WidthPx, options.HeightPx, seed, script, options);
-    if (!options.AppPath.empty())
-        host.SetAppPath(options.AppPath);
-    const std::string appDir = options.AppPath.empty() ? host.AppPath() : std::string();
-    // Pauses take their virtual time in steps of 20 ms: still many pumps in every pause, and
-    // far fewer to run through.
-    host.PumpStepMicros = 20000;
-
-    int eventNo = 0;
-    std::string what = "start-up";
-    auto fault = [&](const std::string& why) {
-        if (result.Faulty)
-            return;
-        result.Faulty = true;
-        result.FaultEvent = eventNo;
-        result.FaultInput = what;
-        result.FaultWhy = why;
-    };
-    auto setCurrent = [&] {
-        std::snprintf(currentInput, sizeof currentInput, "seed %llu, screen %dx%d, input %d (%s)",
-                      static_cast<unsigned long long>(seed), options.WidthPx, options.HeightPx,
-                      eventNo, what.c_str());
-    };
-
-    // The pauses: a hang counter on the virtual clock, and a human who keeps clicking; none of
-    // it may arrive, since the window is disabled while the game pauses.
-    long long pumpsThisEvent = 0;
-    bool inPauseInput = false;
-    host.OnPump = [&] {
-        if (++pumpsThisEvent > options.MaxPumpsPerEvent) {
-            fault("the input did not end within " + Num(options.MaxPumpsPerEvent) +
-                  " pumps of the event loop");
-            tk::End(3);
-        }
-        if (inPauseInput || !script.Percent(options.PauseInputPercent))
-            return;
-        if (frmMain::Form.Enabled()) {
-            fault("the window takes input during a pause");
-            tk::End(3);
-        }
-        inPauseInput = true;
-        ++st.PauseInputs;
-        bool arrived = false;
-        switch (script.Below(9)) {
-        case 0:
-            arrived = host.ClickTile(PickTile(script), PickButton(script));
-            break;
-        case 1:
-            arrived = host.ClickButton(script.Below(5));
-            break;
-        case 2:
-            arrived = host.ClickCaption("End Turn");
-            break;
-        case 3:
-            arrived = host.KeyDown(PickKey(script));
-            break;
-        case 4:
-            arrived = host.KeyUp(PickKey(script));
-            break;
-        case 5:
-            arrived =
-                host.DragBar(10, 10, PickCoord(script), PickCoord(script), PickButton(script));
-            break;
-        case 6:
-            arrived = host.ClickMessages();
-            break;
-        case 7:
-            arrived = host.HoverButton(script.Below(5)) || host.HoverTile(PickTile(script));
-            break;
-        default:
-            arrived = host.KeyDown(PickKey(script)) || host.ClickTile(PickTile(script), 2);
-            break;
-        }
-        inPauseInput = false;
-        if (arrived) {
-            fault("an input arrived during a pause");
-            tk::End(3);
-        }
-    };
-
-    Snapshot before;
-    long long moneyTextsBefore = 0;
-    auto check = [&](bool humanMayAct) {
-        ++inputsHandled;
-        st.MaxPumpsInEvent = std::max(st.MaxPumpsInEvent, pumpsThisEvent);
-        if (!host.FatalReports.empty()) {
-            fault("error report: " + host.FatalReports.front());
-            return;
-        }
-        if (tk::Ended()) {
-            if (tk::ExitCode() != 0)
-                fault("the program ended with exit status " + Num(tk::ExitCode()));
-            return;
-        }
-        std::string why = sim::CheckState(humanMayAct);
-        why += before.Compare(host.moneyTexts != moneyTextsBefore);
-        moneyTextsBefore = host.moneyTexts;
-        if (!why.empty())
-            fault(why);
-        before.Take();
-    };
-
-    setCurrent();
-    if (!host.Start()) {
-        fault(host.FatalReports.empty() ? "the program ended during start-up"
-                                        : "error report: " + host.FatalReports.front());
-    } else {
-        check(true);
-        st.Games = 1;
-    }
-    std::size_t questions = 0;
-    int turnBudget = 1 + script.Below(30);
-    while (!result.Faulty && !tk::Ended() && eventNo < options.MaxEvents) {
-        ++eventNo;
-        pumpsThisEvent = 0;
-        const int roll = script.Below(1000);
-        bool arrived = false;
-        if (--turnBudget <= 0) {
-            what = "End Turn";
-            setCurrent();
-            arrived = sim::ClickEndTurn(host);
-            turnBudget = 1 + script.Below(30);
-            if (arrived)
-                ++st.EndTurns;
-        } else if (roll < 330) {
-            const int tile = PickTile(script);
-            const int button = PickButton(script);
-            what = "click tile " + Num(tile) + " button " + Num(button);
-            setCurrent();
-            arrived = host.ClickTile(tile, button);
-        } else if (roll < 600) {
-            const int b = script.Below(4);
-            what = "label " + Num(b) + " \"" + frmMain::lButton[b].Caption() + "\"";
-            setCurrent();
-            arrived = host.ClickButton(b);
-        } else if (roll < 601 && script.Below(20) == 0) {
-            // Rarely: each close ends the program run.
-            what = "close label X";
-            setCurrent();
-            host.ClickButton(4);
-            arrived = tk::Ended();
-            st.Closes += arrived;
-        } else if (roll < 700) {
-            const int tile = PickTile(script);
-            what = "popup on tile " + Num(tile);
-            setCurrent();
-            arrived = host.KeyDown(PickKey(script)) && host.ClickTile(tile, 2);
-            host.KeyUp(PickKey(script));
-        } else if (roll < 780) {
-            const int k = script.Below(8);
-            what = "hover " + Num(k);
-            setCurrent();
-            if (k <= 4)
-                arrived = host.HoverButton(k);
-            else if (k == 5)
-                arrived = host.HoverBackground();
-            else if (k == 6)
-                arrived = host.HoverPanel();
-            else
-                arrived = host.HoverTile(PickTile(script));
-        } else if (roll < 830) {
-            const float x0 = PickCoord(script), y0 = PickCoord(script);
-            const float x1 = PickCoord(script), y1 = PickCoord(script);
-            const int button = PickButton(script);
-            what = "drag bar button " + Num(button);
-            setCurrent();
-            arrived = host.DragBar(x0, y0, x1, y1, button);
-        } else if (roll < 930) {
-            const bool down = script.Percent(60);
-            const int key = PickKey(script);
-            what = std::string(down ? "key down " : "key up ") + Num(key);
-            setCurrent();
-            arrived = down ? host.KeyDown(key) : host.KeyUp(key);
-        } else if (roll < 970) {
-            what = "click message line";
-            setCurrent();
-            arrived = host.ClickMessages();
-        } else {
-            const int tile = PickTile(script);
-            what = "right click tile " + Num(tile);
-            setCurrent();
-            arrived = host.ClickTile(tile, 2);
-        }
-        (void)arrived;
-        if (options.Verbose)
-            std::printf("%d: %s%s\n", eventNo, what.c_str(), arrived ? "" : " (dropped)");
-        ++st.Events;
-        for (; questions < host.Questions.size(); ++questions) {
-            const bool won = host.Questions[questions].Text.rfind("You won!", 0) == 0;
-            st.Wins += won;
-            st.Losses += !won;
-        }
-        check(true);
-        if (options.Verbose && result.Faulty)
-            std::printf("broken: %s\n", result.FaultWhy.c_str());
-    }
-    // A new map after every Yes.
-    st.Games += host.yesAnswers;
-    st.Popups = host.popups;
-    st.MoneyTexts = host.moneyTexts;
-    st.HitCap = !tk::Ended() && !result.Faulty;
-    st.VirtualSeconds = host.NowMicros / 1000000;
-    if (!result.Faulty && !appDir.empty()) {
-        // Nothing of the run may be left in the program's directory.
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(appDir, ec)) {
-            fault("left behind: " + e.path().string());
-            break;
-        }
-    }
-    host.OnPump = nullptr;
-    tk::ResetEnded();
-    return result;
+    RunState r(seed, options);
+    StartProgram(r);
+    while (!r.Result.Faulty && !tk::Ended() && r.EventNo < options.MaxEvents)
+        PlayStep(r);
+    FinishRun(r);
+    return r.Result;
 }
 
 } // namespace soak

@@ -2,6 +2,7 @@
 //
 //   morva_soak [--games N] [--seed S] [--events-per-game E] [--screen WxH|mixed] [--jobs J]
 //              [--yes-percent P] [--watchdog SECONDS] [--verbose]
+//   morva_soak --money-texts    prints the "Change Money" texts, one a line in hexadecimal
 //
 // Game k (0 to N - 1) is one program run seeded with S + k, whichever process plays it; it
 // plays maps one after another (Yes to the end-of-game question) until No, the close label
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "sim/MoneyTexts.h"
 #include "soak/Soak.h"
 
 namespace {
@@ -58,7 +60,8 @@ Screen ScreenOf(const Args& a, std::uint64_t seed) {
     std::fprintf(
         stderr,
         "morva_soak: %s\nusage: morva_soak [--games N] [--seed S] [--events-per-game E] "
-        "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] [--verbose]\n",
+        "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] [--verbose]\n"
+        "       morva_soak --money-texts\n",
         why);
     std::exit(2);
 }
@@ -209,9 +212,22 @@ void Print(const soak::Stats& s, long long faults, double seconds) {
                 faults);
 }
 
+// The texts the human types into "Change Money", byte for byte, for the check that every random
+// player reads the same ones (tests/support/money_texts_check.sh).
+int PrintMoneyTexts() {
+    for (const std::string& t : sim::MoneyTexts()) {
+        for (unsigned char c : t)
+            std::printf("%02x", c);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--money-texts")
+        return PrintMoneyTexts();
     const Args a = Parse(argc, argv);
     const auto t0 = std::chrono::steady_clock::now();
     soak::Stats total;
