@@ -9,19 +9,29 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 # The window's background and the opponents' panel colours, as RRGGBB.
 FORM_COLOUR=000651
 OPPONENT_COLOURS="300127 032503 2D0001 161616 291607"
-# The panel at start-up, x 8 to 288 and y 40 to 160; the description of the selected tile in it,
-# the labels "Train" and "End Turn", the message line and the close label's centre.
-PANEL_BOX=8,40,288,160
-DESCRIPTION=89x76+99+56
-TRAIN_LABEL=88x17+200+64
-END_TURN_LABEL=88x17+200+112
-MESSAGE_LINE=200x14+8+144
-CLOSE_AT="276 48"
-END_TURN_AT="244 120"
-PANEL_BACKGROUND_AT="238 152"
-# 30-pixel tiles from 8 pixels in: 33 to a row on a 1024-pixel-wide screen, 26 rows on 768.
-ROW_LEN=33
-ROWS=26
+# Where the window puts things, as the game reports it (layout.sh, made by morva_layout).
+# shellcheck source=layout.sh
+source "$(dirname "${BASH_SOURCE[0]}")/layout.sh"
+IFS=, read -r _px _py _pw _ph <<<"$LAYOUT_PANEL"
+IFS=, read -r _dx _dy _dw _dh <<<"$LAYOUT_DESCRIPTION"
+IFS=, read -r _tx _ty _tw _th <<<"$LAYOUT_BUTTON0"
+IFS=, read -r _ex _ey _ew _eh <<<"$LAYOUT_BUTTON3"
+IFS=, read -r _mx _my _ <<<"$LAYOUT_MESSAGES"
+IFS=, read -r _cx _cy _cw _ch <<<"$LAYOUT_CLOSE"
+# The panel at start-up as x0,y0,x1,y1; the description of the selected tile in it, the labels
+# "Train" and "End Turn" (less the column the frame's grey rule takes), the message line and the
+# close label's centre, as ImageMagick regions and points.
+PANEL_BOX=$_px,$_py,$((_px + _pw - 1)),$((_py + _ph - 1))
+DESCRIPTION=${_dw}x${_dh}+${_dx}+${_dy}
+TRAIN_LABEL=$((_tw - 1))x${_th}+${_tx}+${_ty}
+END_TURN_LABEL=$((_ew - 1))x${_eh}+${_ex}+${_ey}
+MESSAGE_LINE=200x14+${_mx}+${_my}
+CLOSE_AT="$((_cx + _cw / 2)) $((_cy + _ch / 2))"
+END_TURN_AT="$((_ex + _ew / 2)) $((_ey + _eh / 2))"
+PANEL_BACKGROUND_AT="$((_ex + 38)) $((_py + _ph - 9))"
+# The tiles: a row's length, and the full rows (the last tile, alone on a row, never shows).
+ROW_LEN=$LAYOUT_ROW_LEN
+ROWS=$LAYOUT_FULL_ROWS
 
 # Ends a process of ours (by its id) and collects it.
 stop_pid() {

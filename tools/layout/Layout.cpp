@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     }
     const tk::TileGrid& grid = tk::BoardGrid();
     Print("TILE0", tk::TileRect(0));
-    std::printf("LAYOUT_ROW_LEN=%d\nLAYOUT_ROWS=%d\n", grid.rowLen, grid.rows);
+    // Rows counts the last row too, which may hold a single tile that is never meant to show.
+    std::printf("LAYOUT_ROW_LEN=%d\nLAYOUT_ROWS=%d\nLAYOUT_FULL_ROWS=%d\n", grid.rowLen, grid.rows,
+                grid.rowLen > 0 ? grid.count / grid.rowLen : 0);
     return 0;
 }
