@@ -138,6 +138,15 @@ void Damage(const PxRect& area) {
     for (const PxRect& p : pending)
         if (p.Contains(r))
             return;
+    if (pending.size() >= MaxDamageRects) {
+        // Beyond the bound one rectangle around them all is repainted: it keeps both this
+        // search and the host's work bounded however much a handler changes.
+        PxRect all = r;
+        for (const PxRect& p : pending)
+            all = Union(all, p);
+        pending.assign(1, all);
+        return;
+    }
     pending.push_back(r);
 }
 
@@ -194,12 +203,6 @@ void FlushDamage() {
         return;
     std::vector<PxRect> areas;
     areas.swap(pending);
-    if (areas.size() > MaxDamageRects) {
-        PxRect all;
-        for (const PxRect& r : areas)
-            all = Union(all, r);
-        areas.assign(1, all);
-    }
     for (const PxRect& r : areas)
         host().Invalidate(r);
 }
