@@ -50,8 +50,9 @@ async function killEnemyCastles(page) {
     await t.uncover(page, castles[0]);
     await openMenu(page, castles[0]);
     await chooseMenu(page, 'Kill');
-    // The board click that follows: an elimination pauses a second, the last one asks.
-    await page.waitForFunction(() => Module.morva.dialog || Module.morva.describe(false).enabled,
+    // The board click that follows: an elimination pauses a second, the last one asks. A
+    // boolean, not the dialog: the handle a wait returns keeps its value alive in the page.
+    await page.waitForFunction(() => !!Module.morva.dialog || Module.morva.describe(false).enabled,
                                null, { timeout: 20000, polling: 50 });
     if (await page.locator('.morva-box').count()) break;
   }

@@ -20,11 +20,12 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-/// Debian's Chromium, headless, with a fresh profile; the site served on 127.0.0.1.
-async function launch() {
-  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no site in ${dist}: run tools/web.sh build`);
+/// Debian's Chromium, headless, with a fresh profile; the site (or the folder `site`) served on
+/// 127.0.0.1.
+async function launch(site = dist) {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-chromium-'));
-  const { server, url } = await start(dist);
+  const { server, url } = await start(site);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
@@ -35,10 +36,11 @@ async function launch() {
     viewport: { width: 1024, height: 768 },
   });
   return {
-    context, url,
+    context, url, server,
     async close() {
       await context.close();
       server.close();
+      server.closeAllConnections();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
@@ -176,7 +178,7 @@ async function clickTile(page, i, button = 'left') {
 }
 
 module.exports = {
-  Tile, RowLeft, Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
+  dist, Tile, RowLeft, Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
   screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile,
 };
