@@ -4,7 +4,8 @@
 # Usage: tools/web.sh build          builds into build-web/ and writes the static site dist/web/
 #                                    and the page that plays from a file, dist/morva.html
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
-#        tools/web.sh test           build, then the Playwright tests in headless Chromium
+#        tools/web.sh test           build, then the tests in headless Chromium (Playwright) and
+#                                    Firefox ESR (Puppeteer over WebDriver BiDi)
 #        tools/web.sh bench          build, then the browser's rows of ./bench.sh
 #        tools/web.sh screenshot     build, then docs/web-screenshot.png taken in Chromium
 #        tools/web.sh unit           the engine's tests compiled to WebAssembly, run under node
@@ -19,6 +20,8 @@ version=$(sed -n 's/^project(Morva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Debian's emcc runs on the machine's node, which may not search Debian's own node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+# Puppeteer drives Debian's Firefox; it downloads no browser of its own.
+export PUPPETEER_SKIP_DOWNLOAD=1
 
 build() {
     tools/deps.sh web
@@ -77,8 +80,9 @@ unit() {
 }
 
 node_modules() {
-    # Playwright's own browsers cannot be downloaded here: the tests drive Debian's Chromium.
-    if [ ! -d tests/web/node_modules/playwright-core ] ||
+    # Playwright's and Puppeteer's own browsers cannot be downloaded here: the tests drive
+    # Debian's Chromium and Firefox.
+    if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/puppeteer-core ] ||
        [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
         (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     fi

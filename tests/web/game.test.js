@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
-const Castle = 103, TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
 const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
 
 let browser;
@@ -24,41 +24,7 @@ async function withGame(body) {
   }
 }
 
-/// Holds a key, right-clicks tile `i` and waits for the hidden menu.
-async function openMenu(page, i) {
-  await page.keyboard.down('a');
-  await t.clickTile(page, i, 'right');
-  await page.locator('.morva-menu').waitFor();
-}
-
-async function chooseMenu(page, item) {
-  await page.locator('.morva-item', { hasText: item }).click();
-}
-
-async function enemyCastles(page) {
-  const s = await t.state(page, true);
-  return s.pictures.map((p, i) => (p === Castle && s.owners[i] > 1 ? i : -1)).filter((i) => i >= 0);
-}
-
-/// Turns every enemy castle into land through the hidden menu; the last one wins the game and
-/// brings up the end question.
-async function killEnemyCastles(page) {
-  await page.keyboard.down('a');
-  for (;;) {
-    const castles = await enemyCastles(page);
-    if (castles.length === 0) break;
-    await t.uncover(page, castles[0]);
-    await openMenu(page, castles[0]);
-    await chooseMenu(page, 'Kill');
-    // The board click that follows: an elimination pauses a second, the last one asks. A
-    // boolean, not the dialog: the handle a wait returns keeps its value alive in the page.
-    await page.waitForFunction(() => !!Module.morva.dialog || Module.morva.describe(false).enabled,
-                               null, { timeout: 20000, polling: 50 });
-    if (await page.locator('.morva-box').count()) break;
-  }
-  await page.keyboard.up('a');
-  await page.locator('.morva-box').waitFor();
-}
+const { openMenu, chooseMenu, enemyCastles, killEnemyCastles } = t;
 
 describe('the game in Chromium', () => {
   it('covers the page with 33 x 26 tiles and shows the panel at 8,40 in its colours', () => withGame(async (page) => {
@@ -295,4 +261,38 @@ describe('the game in Chromium', () => {
     await page.locator('#morva-ended').waitFor();
     assert.equal((await t.state(page)).ended, true);
   }));
+});
+
+describe('the game losing the focus to another page', () => {
+  it('no longer holds a key let go while the other page had the focus: a right click opens no menu', async () => {
+    const { page, errors } = await t.openGame(browser);
+    const other = await browser.context.newPage();
+    try {
+      // The focus for real: without Playwright's emulation a page in the background has none.
+      for (const p of [page, other]) {
+        await (await browser.context.newCDPSession(p)).send('Emulation.setFocusEmulationEnabled', { enabled: false });
+      }
+      await page.bringToFront();
+      await t.until(page, () => document.hasFocus(), null, 'focus on the game');
+      const castle = (await t.state(page)).selected;
+      await t.uncover(page, castle);
+      await page.keyboard.down('a');
+      await t.until(page, () => Module.morva.describe(false).keyHeld === -1, null, 'held key');
+      // The other page takes the focus; the key comes up there, where the game cannot see it.
+      await other.bringToFront();
+      await t.until(page, () => !document.hasFocus(), null, 'focus on the other page');
+      await other.keyboard.up('a');
+      await page.bringToFront();
+      await t.until(page, () => document.hasFocus(), null, 'focus back on the game');
+      assert.equal((await t.state(page)).keyHeld, 0, 'the key let go elsewhere still counts as held');
+      await t.clickTile(page, castle, 'right');
+      // A menu would open within the click's own event: give it a moment to show.
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(await t.count(page, '.morva-menu'), 0, 'a menu opened');
+      assert.deepEqual(errors, []);
+    } finally {
+      await other.close();
+      await page.close();
+    }
+  });
 });

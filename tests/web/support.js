@@ -57,10 +57,19 @@ async function openGame(browser) {
   return { page, errors };
 }
 
+/// Waits until `fn(arg)` is true in the page. It polls from here, so that it serves
+/// Playwright's pages (Chromium) and Puppeteer's (Firefox) alike.
+async function until(page, fn, arg, what, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  while (!(await page.evaluate(fn, arg))) {
+    if (Date.now() > deadline) throw new Error(`no ${what} within ${timeout} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 async function waitForGame(page) {
-  await page.waitForFunction(() => performance.getEntriesByName('morva-first-frame').length > 0 &&
-                                   window.Module && Module.morva && !Module.morva.dialog,
-                             null, { timeout: 30000 });
+  await until(page, () => performance.getEntriesByName('morva-first-frame').length > 0 &&
+                          !!window.Module && !!Module.morva && !Module.morva.dialog, null, 'game');
 }
 
 /// The window's state as the game holds it; with the board's pictures and owners on request.
@@ -70,10 +79,10 @@ function state(page, board = false) {
 
 /// Waits until the game takes input again with "Your Turn" on the message line.
 async function waitForTurn(page, timeout = 60000) {
-  await page.waitForFunction(() => {
+  await until(page, () => {
     const s = Module.morva.describe(false);
     return s.enabled && s.message === ' Your Turn';
-  }, null, { timeout, polling: 50 });
+  }, null, '"Your Turn"', timeout);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +135,7 @@ function decodePng(buf) {
   };
 }
 
-async function screenshot(page) { return decodePng(await page.screenshot()); }
+async function screenshot(page) { return decodePng(Buffer.from(await page.screenshot())); }
 
 function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
 
@@ -177,8 +186,64 @@ async function clickTile(page, i, button = 'left') {
   await page.mouse.click(c.x, c.y, { button });
 }
 
+// ---------------------------------------------------------------------------------------------
+// The page's overlays, through the mouse as a player uses them.
+
+/// How many elements match `selector`.
+function count(page, selector) {
+  return page.evaluate((s) => document.querySelectorAll(s).length, selector);
+}
+
+/// Clicks the middle of the first element that matches `selector` and holds `text`.
+async function clickElement(page, selector, text) {
+  const r = await page.evaluate(({ selector, text }) => {
+    const e = [...document.querySelectorAll(selector)].find((x) => x.textContent.includes(text));
+    if (!e) return null;
+    const b = e.getBoundingClientRect();
+    return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+  }, { selector, text });
+  assert.ok(r, `no ${selector} with "${text}" on the page`);
+  await page.mouse.click(r.x, r.y);
+}
+
+/// Holds a key, right-clicks tile `i` and waits for the hidden menu.
+async function openMenu(page, i) {
+  await page.keyboard.down('a');
+  await clickTile(page, i, 'right');
+  await until(page, () => !!document.querySelector('.morva-menu'), null, 'hidden menu');
+}
+
+function chooseMenu(page, item) { return clickElement(page, '.morva-item', item); }
+
+const Castle = 103;
+
+async function enemyCastles(page) {
+  const s = await state(page, true);
+  return s.pictures.map((p, i) => (p === Castle && s.owners[i] > 1 ? i : -1)).filter((i) => i >= 0);
+}
+
+/// Turns every enemy castle into land through the hidden menu; the last one wins the game and
+/// brings up the end question.
+async function killEnemyCastles(page) {
+  await page.keyboard.down('a');
+  for (;;) {
+    const castles = await enemyCastles(page);
+    if (castles.length === 0) break;
+    await uncover(page, castles[0]);
+    await openMenu(page, castles[0]);
+    await chooseMenu(page, 'Kill');
+    // The board click that follows: an elimination pauses a second, the last one asks. A
+    // boolean, not the dialog: what a wait returns stays alive in the page.
+    await until(page, () => !!Module.morva.dialog || Module.morva.describe(false).enabled, null,
+                'board after a kill', 20000);
+    if (await count(page, '.morva-box')) break;
+  }
+  await page.keyboard.up('a');
+  await until(page, () => !!document.querySelector('.morva-box'), null, 'end question');
+}
+
 module.exports = {
-  dist, Tile, RowLeft, Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
-  screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
-  clickCaption, clickTile,
+  dist, Tile, RowLeft, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
+  waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
+  clickCaption, clickTile, count, clickElement, openMenu, chooseMenu, enemyCastles, killEnemyCastles,
 };
