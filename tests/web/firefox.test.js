@@ -14,7 +14,6 @@ const t = require('./support.js');
 
 const Firefox = '/usr/bin/firefox-esr';
 const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
-const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
 
 // Updates, telemetry, safe browsing, captive portal and connectivity checks, add-on and plugin
 // updates, the new tab page's feeds, region and search look-ups, remote settings, studies.
@@ -102,25 +101,7 @@ async function playRound(page) {
 
 describe('the game in Firefox', () => {
   it('covers the page with 33 x 26 tiles and shows the panel at 8,40 in its colours', () => withGame(async (page) => {
-    const s = await t.state(page);
-    assert.equal(s.rowLen, 33);
-    assert.equal(s.tiles, 33 * 26 + 1);
-    assert.deepEqual(s.panel, [8, 40, 281, 121]);
-    const shot = await t.screenshot(page);
-    assert.equal(shot.width, 1024);
-    assert.equal(shot.height, 768);
-    for (const y of [200, 500, 767]) {
-      assert.equal(t.hex(shot.at(3, y)), t.hex(t.Human), `left margin at y ${y}`);
-      assert.equal(t.hex(shot.at(1010, y)), t.hex(t.Human), `right of the columns at y ${y}`);
-      assert.notEqual(t.hex(shot.at(8 + 32 * 30 + 15, y)), t.hex(t.Human), `last column at y ${y}`);
-    }
-    const at = (x, y) => t.hex(shot.at(8 + x, 40 + y));
-    assert.equal(at(0, 60), t.hex(White), 'left edge');
-    assert.equal(at(150, 0), t.hex(White), 'top edge');
-    assert.equal(at(150, 8), t.hex(BarColour), 'title bar');
-    assert.equal(at(150, 117), t.hex(Grey), 'bottom edge');
-    assert.equal(at(278, 60), t.hex(Grey), 'right edge');
-    assert.equal(at(89, 50), t.hex(t.Human), 'panel background');
+    await t.checkLayout(page);
   }));
 
   it('trains a soldier: castle selected, Train, Soldier, a lit tile', () => withGame(async (page) => {

@@ -7,7 +7,6 @@ const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
 const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
-const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
 
 let browser;
 before(async () => { browser = await t.launch(); });
@@ -28,33 +27,7 @@ const { openMenu, chooseMenu, enemyCastles, killEnemyCastles } = t;
 
 describe('the game in Chromium', () => {
   it('covers the page with 33 x 26 tiles and shows the panel at 8,40 in its colours', () => withGame(async (page) => {
-    const s = await t.state(page);
-    assert.equal(s.rowLen, 33);
-    // 26 rows, and the one hidden tile that starts the row below the screen.
-    assert.equal(s.tiles, 33 * 26 + 1);
-    assert.deepEqual(s.panel, [8, 40, 281, 121]);
-    const shot = await t.screenshot(page);
-    assert.equal(shot.width, 1024);
-    assert.equal(shot.height, 768);
-    // The window's blue only where no tile lies: left of the rows and right of the last column.
-    for (const y of [200, 500, 767]) {
-      assert.equal(t.hex(shot.at(3, y)), t.hex(t.Human), `left margin at y ${y}`);
-      assert.equal(t.hex(shot.at(1010, y)), t.hex(t.Human), `right of the columns at y ${y}`);
-      assert.notEqual(t.hex(shot.at(8 + 32 * 30 + 15, y)), t.hex(t.Human), `last column at y ${y}`);
-    }
-    const at = (x, y) => t.hex(shot.at(8 + x, 40 + y));
-    assert.equal(at(0, 60), t.hex(White), 'left edge');
-    assert.equal(at(150, 0), t.hex(White), 'top edge');
-    // The second top line lies 1 twip lower: on the same pixel row at 15 twips a pixel.
-    assert.equal(at(150, 1), t.hex(BarColour), 'title bar under the top edge');
-    assert.equal(at(150, 117), t.hex(Grey), 'bottom edge');
-    assert.equal(at(278, 60), t.hex(Grey), 'right edge');
-    assert.equal(at(150, 16), t.hex(White), 'under the title bar');
-    assert.equal(at(150, 100), t.hex(White), 'above the message line');
-    assert.equal(at(84, 60), t.hex(White), 'right of the portrait');
-    assert.equal(at(192, 60), t.hex(White), 'left of the command buttons');
-    assert.equal(at(150, 8), t.hex(BarColour), 'title bar');
-    assert.equal(at(89, 50), t.hex(t.Human), 'panel background');
+    await t.checkLayout(page);
     // The pictures came through the temporary file, and none is left behind.
     const files = await page.evaluate(() => FS.readdir('/'));
     assert.ok(!files.includes('~temp.jpg'), `left behind: ${files}`);

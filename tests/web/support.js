@@ -186,6 +186,40 @@ async function clickTile(page, i, button = 'left') {
   await page.mouse.click(c.x, c.y, { button });
 }
 
+const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
+
+/// The layout at 1024 x 768, read from the game's state and from a screenshot: 33 x 26 tiles,
+/// the window's blue in the margins only, the panel at 8,40 with its frame and title bar.
+async function checkLayout(page) {
+  const s = await state(page);
+  assert.equal(s.rowLen, 33);
+  // 26 rows, and the one hidden tile that starts the row below the screen.
+  assert.equal(s.tiles, 33 * 26 + 1);
+  assert.deepEqual(s.panel, [8, 40, 281, 121]);
+  const shot = await screenshot(page);
+  assert.equal(shot.width, 1024);
+  assert.equal(shot.height, 768);
+  // The window's blue only where no tile lies: left of the rows and right of the last column.
+  for (const y of [200, 500, 767]) {
+    assert.equal(hex(shot.at(3, y)), hex(Human), `left margin at y ${y}`);
+    assert.equal(hex(shot.at(1010, y)), hex(Human), `right of the columns at y ${y}`);
+    assert.notEqual(hex(shot.at(8 + 32 * 30 + 15, y)), hex(Human), `last column at y ${y}`);
+  }
+  const at = (x, y) => hex(shot.at(8 + x, 40 + y));
+  assert.equal(at(0, 60), hex(White), 'left edge');
+  assert.equal(at(150, 0), hex(White), 'top edge');
+  // The second top line lies 1 twip lower: on the same pixel row at 15 twips a pixel.
+  assert.equal(at(150, 1), hex(BarColour), 'title bar under the top edge');
+  assert.equal(at(150, 117), hex(Grey), 'bottom edge');
+  assert.equal(at(278, 60), hex(Grey), 'right edge');
+  assert.equal(at(150, 16), hex(White), 'under the title bar');
+  assert.equal(at(150, 100), hex(White), 'above the message line');
+  assert.equal(at(84, 60), hex(White), 'right of the portrait');
+  assert.equal(at(192, 60), hex(White), 'left of the command buttons');
+  assert.equal(at(150, 8), hex(BarColour), 'title bar');
+  assert.equal(at(89, 50), hex(Human), 'panel background');
+}
+
 // ---------------------------------------------------------------------------------------------
 // The page's overlays, through the mouse as a player uses them.
 
@@ -245,5 +279,6 @@ async function killEnemyCastles(page) {
 module.exports = {
   dist, Tile, RowLeft, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
-  clickCaption, clickTile, count, clickElement, openMenu, chooseMenu, enemyCastles, killEnemyCastles,
+  clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
+  killEnemyCastles,
 };
