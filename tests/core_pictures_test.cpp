@@ -3,10 +3,9 @@
 #include "support/TestSupport.h"
 #include "support/UiTest.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -352,8 +351,12 @@ TEST_F(Pictures, AReadOnlyProgramDirectoryStaysEmpty) {
     fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec |
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-    if (::access(dir.Path.c_str(), W_OK) == 0)
+    // Tried, not asked: under node's file system access() answers from the bits alone, while
+    // root writes all the same.
+    if (std::ofstream(dir.Path / "probe")) {
+        fs::remove(dir.Path / "probe");
         GTEST_SKIP() << "running with rights that ignore permission bits (root)";
+    }
     host.SetAppPath(dir.Path.string());
     Start();
     ExpectPicturesLoaded();

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/mount.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +34,13 @@ namespace {
 using testing_support::Entries;
 using testing_support::ScratchDir;
 using testing_support::SwappedResource;
+
+// node runs these tests in its one process: no child can be forked, nothing mounted.
+#ifdef __EMSCRIPTEN__
+constexpr bool ForksAndMounts = false;
+#else
+constexpr bool ForksAndMounts = true;
+#endif
 
 // The private directory the loads fall back on, made now so that forked children share it.
 fs::path PrivateDir() {
@@ -137,6 +146,8 @@ enum class When { StartUp, MidGame };
 class FullDisk : public ::testing::TestWithParam<When> {};
 
 TEST_P(FullDisk, EndsTheProgramOnceAndLeavesNothing) {
+    if (!ForksAndMounts)
+        GTEST_SKIP() << "no child process to limit the file size of";
     const fs::path privateDir = PrivateDir();
     ASSERT_FALSE(privateDir.empty());
     std::fflush(nullptr);
@@ -187,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, FullDisk, ::testing::Values(When::StartUp, When
 // A full program directory on a tiny file system of its own (root only): its writes fail, the
 // private directory serves, and whole games play on; the directory keeps only what it held.
 TEST(FullProgramDirectory, TheGamePlaysOnThroughThePrivateDirectory) {
+    if (!ForksAndMounts)
+        GTEST_SKIP() << "no file system of its own can be mounted under node";
     ScratchDir dir;
+#ifndef __EMSCRIPTEN__
     if (::mount("tmpfs", dir.Path.c_str(), "tmpfs", 0, "size=8k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
     {
@@ -210,11 +224,14 @@ TEST(FullProgramDirectory, TheGamePlaysOnThroughThePrivateDirectory) {
     EXPECT_EQ(fs::file_size(dir.Path / "filler"), fillerSize);
     EXPECT_TRUE(Entries(PrivateDir()).empty());
     ::umount(dir.Path.c_str());
+#endif
 }
 
 // Neither the program's directory nor the private one can be written (a user without rights
 // to either: root drops to "nobody" in a child). The first load ends the program.
 TEST(NoDirectoryToWrite, EndsTheProgramOnce) {
+    if (!ForksAndMounts)
+        GTEST_SKIP() << "no child process to run as another user";
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a child as another user";
     const fs::path privateDir = PrivateDir();

@@ -2,19 +2,26 @@
 # The game in a browser: builds the WebAssembly site, serves it, tests it in Chromium, measures it.
 #
 # Usage: tools/web.sh build          builds into build-web/ and writes the static site dist/web/
+#                                    and the page that plays from a file, dist/morva.html
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
-#        tools/web.sh test           build, then the Playwright tests in headless Chromium
+#        tools/web.sh test           build, then the tests in headless Chromium (Playwright) and
+#                                    Firefox ESR (Puppeteer over WebDriver BiDi)
 #        tools/web.sh bench          build, then the browser's rows of ./bench.sh
 #        tools/web.sh screenshot     build, then docs/web-screenshot.png taken in Chromium
+#        tools/web.sh unit           the engine's tests compiled to WebAssembly, run under node
+#                                    (built in build-web-tests/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-web
 dist=$root/dist/web
 web=$root/src/ui/hosts/web
+version=$(sed -n 's/^project(Morva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Debian's emcc runs on the machine's node, which may not search Debian's own node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+# Puppeteer drives Debian's Firefox; it downloads no browser of its own.
+export PUPPETEER_SKIP_DOWNLOAD=1
 
 build() {
     tools/deps.sh web
@@ -35,12 +42,47 @@ build() {
     cp /usr/share/doc/fonts-comic-neue/copyright "$dist/licences/fonts-comic-neue.txt"
     cp /usr/share/doc/libstb-dev/copyright "$dist/licences/stb.txt"
     cp /usr/share/common-licenses/GPL-2 "$dist/licences/GPL-2.txt"
+    mkdir -p "$dist/icons"
+    cp "$web/morva.webmanifest" "$dist/"
+    cp packaging/icons/morva-128.png packaging/icons/morva-256.png "$dist/icons/"
+    service_worker
     echo "Site written to dist/web ($(du -sk "$dist" | cut -f1) kB)"
+    node tools/web/single_file.js "$web/index.html" "$build/src/ui/hosts/web/morva-single.js" \
+        "$dist/fonts" "$root/dist/morva.html"
+    echo "Page that plays from a file written to dist/morva.html ($(du -k dist/morva.html | cut -f1) kB)"
+}
+
+# The service worker keeps every file of the site in a cache named by the version and a hash of
+# the files: a build that changes any file is a new cache, which replaces the old one.
+service_worker() {
+    local files hash list
+    files=$(cd "$dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    hash=$(cd "$dist" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)
+    list=$(echo "./"; echo "$files")
+    list="[$(echo "$list" | sed 's/.*/"&"/' | paste -sd,)]"
+    sed -e "s|@MORVA_VERSION@|$version-$hash|" -e "s|@MORVA_FILES@|$list|" "$web/sw.js" >"$dist/sw.js"
+}
+
+# The engine's tests in WebAssembly under node: GoogleTest from Debian's sources, node's own
+# file system under the module's, no Qt and no host.
+unit() {
+    tools/deps.sh web
+    local tests=$root/build-web-tests
+    emcmake cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=ON -DMORVA_WERROR=ON \
+        -DMORVA_GTEST_SOURCE=/usr/src/googletest >"$tests.configure.log" 2>&1 ||
+        { cat "$tests.configure.log"; exit 1; }
+    rm -f "$tests.configure.log"
+    cmake --build "$tests" --target morva_tests
+    echo "== The engine's tests in WebAssembly under node"
+    node "$tests/tests/morva_tests.js" --gtest_brief=1
 }
 
 node_modules() {
-    # Playwright's own browsers cannot be downloaded here: the tests drive Debian's Chromium.
-    if [ ! -d tests/web/node_modules/playwright-core ] ||
+    # Playwright's and Puppeteer's own browsers cannot be downloaded here: the tests drive
+    # Debian's Chromium and Firefox.
+    if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/puppeteer-core ] ||
        [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
         (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     fi
@@ -62,13 +104,14 @@ case "${1:-build}" in
         node_modules
         node bench/web/bench.js "$dist"
         ;;
+    unit) unit ;;
     screenshot)
         build
         node_modules
         node tests/web/screenshot.js docs/web-screenshot.png
         ;;
     *)
-        echo "usage: $0 build|serve [PORT]|test|bench|screenshot" >&2
+        echo "usage: $0 build|serve [PORT]|test|bench|screenshot|unit" >&2
         exit 2
         ;;
 esac

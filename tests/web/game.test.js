@@ -6,8 +6,7 @@ const assert = require('node:assert/strict');
 const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
-const Castle = 103, TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
-const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
+const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
 
 let browser;
 before(async () => { browser = await t.launch(); });
@@ -24,70 +23,11 @@ async function withGame(body) {
   }
 }
 
-/// Holds a key, right-clicks tile `i` and waits for the hidden menu.
-async function openMenu(page, i) {
-  await page.keyboard.down('a');
-  await t.clickTile(page, i, 'right');
-  await page.locator('.morva-menu').waitFor();
-}
-
-async function chooseMenu(page, item) {
-  await page.locator('.morva-item', { hasText: item }).click();
-}
-
-async function enemyCastles(page) {
-  const s = await t.state(page, true);
-  return s.pictures.map((p, i) => (p === Castle && s.owners[i] > 1 ? i : -1)).filter((i) => i >= 0);
-}
-
-/// Turns every enemy castle into land through the hidden menu; the last one wins the game and
-/// brings up the end question.
-async function killEnemyCastles(page) {
-  await page.keyboard.down('a');
-  for (;;) {
-    const castles = await enemyCastles(page);
-    if (castles.length === 0) break;
-    await t.uncover(page, castles[0]);
-    await openMenu(page, castles[0]);
-    await chooseMenu(page, 'Kill');
-    // The board click that follows: an elimination pauses a second, the last one asks.
-    await page.waitForFunction(() => Module.morva.dialog || Module.morva.describe(false).enabled,
-                               null, { timeout: 20000, polling: 50 });
-    if (await page.locator('.morva-box').count()) break;
-  }
-  await page.keyboard.up('a');
-  await page.locator('.morva-box').waitFor();
-}
+const { openMenu, chooseMenu, enemyCastles, killEnemyCastles } = t;
 
 describe('the game in Chromium', () => {
   it('covers the page with 33 x 26 tiles and shows the panel at 8,40 in its colours', () => withGame(async (page) => {
-    const s = await t.state(page);
-    assert.equal(s.rowLen, 33);
-    // 26 rows, and the one hidden tile that starts the row below the screen.
-    assert.equal(s.tiles, 33 * 26 + 1);
-    assert.deepEqual(s.panel, [8, 40, 281, 121]);
-    const shot = await t.screenshot(page);
-    assert.equal(shot.width, 1024);
-    assert.equal(shot.height, 768);
-    // The window's blue only where no tile lies: left of the rows and right of the last column.
-    for (const y of [200, 500, 767]) {
-      assert.equal(t.hex(shot.at(3, y)), t.hex(t.Human), `left margin at y ${y}`);
-      assert.equal(t.hex(shot.at(1010, y)), t.hex(t.Human), `right of the columns at y ${y}`);
-      assert.notEqual(t.hex(shot.at(8 + 32 * 30 + 15, y)), t.hex(t.Human), `last column at y ${y}`);
-    }
-    const at = (x, y) => t.hex(shot.at(8 + x, 40 + y));
-    assert.equal(at(0, 60), t.hex(White), 'left edge');
-    assert.equal(at(150, 0), t.hex(White), 'top edge');
-    // The second top line lies 1 twip lower: on the same pixel row at 15 twips a pixel.
-    assert.equal(at(150, 1), t.hex(BarColour), 'title bar under the top edge');
-    assert.equal(at(150, 117), t.hex(Grey), 'bottom edge');
-    assert.equal(at(278, 60), t.hex(Grey), 'right edge');
-    assert.equal(at(150, 16), t.hex(White), 'under the title bar');
-    assert.equal(at(150, 100), t.hex(White), 'above the message line');
-    assert.equal(at(84, 60), t.hex(White), 'right of the portrait');
-    assert.equal(at(192, 60), t.hex(White), 'left of the command buttons');
-    assert.equal(at(150, 8), t.hex(BarColour), 'title bar');
-    assert.equal(at(89, 50), t.hex(t.Human), 'panel background');
+    await t.checkLayout(page);
     // The pictures came through the temporary file, and none is left behind.
     const files = await page.evaluate(() => FS.readdir('/'));
     assert.ok(!files.includes('~temp.jpg'), `left behind: ${files}`);
@@ -294,4 +234,38 @@ describe('the game in Chromium', () => {
     await page.locator('#morva-ended').waitFor();
     assert.equal((await t.state(page)).ended, true);
   }));
+});
+
+describe('the game losing the focus to another page', () => {
+  it('no longer holds a key let go while the other page had the focus: a right click opens no menu', async () => {
+    const { page, errors } = await t.openGame(browser);
+    const other = await browser.context.newPage();
+    try {
+      // The focus for real: without Playwright's emulation a page in the background has none.
+      for (const p of [page, other]) {
+        await (await browser.context.newCDPSession(p)).send('Emulation.setFocusEmulationEnabled', { enabled: false });
+      }
+      await page.bringToFront();
+      await t.until(page, () => document.hasFocus(), null, 'focus on the game');
+      const castle = (await t.state(page)).selected;
+      await t.uncover(page, castle);
+      await page.keyboard.down('a');
+      await t.until(page, () => Module.morva.describe(false).keyHeld === -1, null, 'held key');
+      // The other page takes the focus; the key comes up there, where the game cannot see it.
+      await other.bringToFront();
+      await t.until(page, () => !document.hasFocus(), null, 'focus on the other page');
+      await other.keyboard.up('a');
+      await page.bringToFront();
+      await t.until(page, () => document.hasFocus(), null, 'focus back on the game');
+      assert.equal((await t.state(page)).keyHeld, 0, 'the key let go elsewhere still counts as held');
+      await t.clickTile(page, castle, 'right');
+      // A menu would open within the click's own event: give it a moment to show.
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(await t.count(page, '.morva-menu'), 0, 'a menu opened');
+      assert.deepEqual(errors, []);
+    } finally {
+      await other.close();
+      await page.close();
+    }
+  });
 });

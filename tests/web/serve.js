@@ -7,7 +7,7 @@ const path = require('path');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff': 'font/woff', '.txt': 'text/plain; charset=utf-8',
-  '.png': 'image/png', '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png', '.css': 'text/css; charset=utf-8', '.webmanifest': 'application/manifest+json',
 };
 
 /// Serves `dir` on 127.0.0.1:`port` (0: any free port); resolves to { server, url }.

@@ -20,11 +20,12 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-/// Debian's Chromium, headless, with a fresh profile; the site served on 127.0.0.1.
-async function launch() {
-  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no site in ${dist}: run tools/web.sh build`);
+/// Debian's Chromium, headless, with a fresh profile; the site (or the folder `site`) served on
+/// 127.0.0.1.
+async function launch(site = dist) {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-chromium-'));
-  const { server, url } = await start(dist);
+  const { server, url } = await start(site);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
@@ -35,10 +36,11 @@ async function launch() {
     viewport: { width: 1024, height: 768 },
   });
   return {
-    context, url,
+    context, url, server,
     async close() {
       await context.close();
       server.close();
+      server.closeAllConnections();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
@@ -55,10 +57,19 @@ async function openGame(browser) {
   return { page, errors };
 }
 
+/// Waits until `fn(arg)` is true in the page. It polls from here, so that it serves
+/// Playwright's pages (Chromium) and Puppeteer's (Firefox) alike.
+async function until(page, fn, arg, what, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  while (!(await page.evaluate(fn, arg))) {
+    if (Date.now() > deadline) throw new Error(`no ${what} within ${timeout} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 async function waitForGame(page) {
-  await page.waitForFunction(() => performance.getEntriesByName('morva-first-frame').length > 0 &&
-                                   window.Module && Module.morva && !Module.morva.dialog,
-                             null, { timeout: 30000 });
+  await until(page, () => performance.getEntriesByName('morva-first-frame').length > 0 &&
+                          !!window.Module && !!Module.morva && !Module.morva.dialog, null, 'game');
 }
 
 /// The window's state as the game holds it; with the board's pictures and owners on request.
@@ -68,10 +79,10 @@ function state(page, board = false) {
 
 /// Waits until the game takes input again with "Your Turn" on the message line.
 async function waitForTurn(page, timeout = 60000) {
-  await page.waitForFunction(() => {
+  await until(page, () => {
     const s = Module.morva.describe(false);
     return s.enabled && s.message === ' Your Turn';
-  }, null, { timeout, polling: 50 });
+  }, null, '"Your Turn"', timeout);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +135,7 @@ function decodePng(buf) {
   };
 }
 
-async function screenshot(page) { return decodePng(await page.screenshot()); }
+async function screenshot(page) { return decodePng(Buffer.from(await page.screenshot())); }
 
 function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
 
@@ -175,8 +186,99 @@ async function clickTile(page, i, button = 'left') {
   await page.mouse.click(c.x, c.y, { button });
 }
 
+const White = 0xffffff, Grey = 0x404040, BarColour = 0x000040;
+
+/// The layout at 1024 x 768, read from the game's state and from a screenshot: 33 x 26 tiles,
+/// the window's blue in the margins only, the panel at 8,40 with its frame and title bar.
+async function checkLayout(page) {
+  const s = await state(page);
+  assert.equal(s.rowLen, 33);
+  // 26 rows, and the one hidden tile that starts the row below the screen.
+  assert.equal(s.tiles, 33 * 26 + 1);
+  assert.deepEqual(s.panel, [8, 40, 281, 121]);
+  const shot = await screenshot(page);
+  assert.equal(shot.width, 1024);
+  assert.equal(shot.height, 768);
+  // The window's blue only where no tile lies: left of the rows and right of the last column.
+  for (const y of [200, 500, 767]) {
+    assert.equal(hex(shot.at(3, y)), hex(Human), `left margin at y ${y}`);
+    assert.equal(hex(shot.at(1010, y)), hex(Human), `right of the columns at y ${y}`);
+    assert.notEqual(hex(shot.at(8 + 32 * 30 + 15, y)), hex(Human), `last column at y ${y}`);
+  }
+  const at = (x, y) => hex(shot.at(8 + x, 40 + y));
+  assert.equal(at(0, 60), hex(White), 'left edge');
+  assert.equal(at(150, 0), hex(White), 'top edge');
+  // The second top line lies 1 twip lower: on the same pixel row at 15 twips a pixel.
+  assert.equal(at(150, 1), hex(BarColour), 'title bar under the top edge');
+  assert.equal(at(150, 117), hex(Grey), 'bottom edge');
+  assert.equal(at(278, 60), hex(Grey), 'right edge');
+  assert.equal(at(150, 16), hex(White), 'under the title bar');
+  assert.equal(at(150, 100), hex(White), 'above the message line');
+  assert.equal(at(84, 60), hex(White), 'right of the portrait');
+  assert.equal(at(192, 60), hex(White), 'left of the command buttons');
+  assert.equal(at(150, 8), hex(BarColour), 'title bar');
+  assert.equal(at(89, 50), hex(Human), 'panel background');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page's overlays, through the mouse as a player uses them.
+
+/// How many elements match `selector`.
+function count(page, selector) {
+  return page.evaluate((s) => document.querySelectorAll(s).length, selector);
+}
+
+/// Clicks the middle of the first element that matches `selector` and holds `text`.
+async function clickElement(page, selector, text) {
+  const r = await page.evaluate(({ selector, text }) => {
+    const e = [...document.querySelectorAll(selector)].find((x) => x.textContent.includes(text));
+    if (!e) return null;
+    const b = e.getBoundingClientRect();
+    return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+  }, { selector, text });
+  assert.ok(r, `no ${selector} with "${text}" on the page`);
+  await page.mouse.click(r.x, r.y);
+}
+
+/// Holds a key, right-clicks tile `i` and waits for the hidden menu.
+async function openMenu(page, i) {
+  await page.keyboard.down('a');
+  await clickTile(page, i, 'right');
+  await until(page, () => !!document.querySelector('.morva-menu'), null, 'hidden menu');
+}
+
+function chooseMenu(page, item) { return clickElement(page, '.morva-item', item); }
+
+const Castle = 103;
+
+async function enemyCastles(page) {
+  const s = await state(page, true);
+  return s.pictures.map((p, i) => (p === Castle && s.owners[i] > 1 ? i : -1)).filter((i) => i >= 0);
+}
+
+/// Turns every enemy castle into land through the hidden menu; the last one wins the game and
+/// brings up the end question.
+async function killEnemyCastles(page) {
+  await page.keyboard.down('a');
+  for (;;) {
+    const castles = await enemyCastles(page);
+    if (castles.length === 0) break;
+    await uncover(page, castles[0]);
+    await openMenu(page, castles[0]);
+    await chooseMenu(page, 'Kill');
+    // The board click that follows: an elimination pauses a second, the last one asks. A
+    // boolean, not the dialog: what a wait returns stays alive in the page.
+    await until(page, () => !!Module.morva.dialog || Module.morva.describe(false).enabled, null,
+                'board after a kill', 20000);
+    if (await count(page, '.morva-box')) break;
+  }
+  await page.keyboard.up('a');
+  await until(page, () => !!document.querySelector('.morva-box'), null, 'end question');
+}
+
 module.exports = {
-  Tile, RowLeft, Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
-  screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
-  clickCaption, clickTile,
+  dist, Tile, RowLeft, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
+  waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
+  clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
+  killEnemyCastles,
 };

@@ -16,7 +16,7 @@ namespace sim {
 namespace {
 
 // FNV-1a over the bytes of each value in turn: simple, and the same on every machine of one
-// byte order.
+// byte order. Sizes go in as 64 bits: std::size_t is 32 bits in WebAssembly.
 struct Fnv {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     void Bytes(const void* data, std::size_t n) {
@@ -27,8 +27,9 @@ struct Fnv {
         }
     }
     template <typename V> void Add(V v) { Bytes(&v, sizeof v); }
+    void Size(std::size_t n) { Add(static_cast<std::uint64_t>(n)); }
     void Add(const std::string& s) {
-        Add(s.size());
+        Size(s.size());
         Bytes(s.data(), s.size());
     }
 };
@@ -97,7 +98,7 @@ SignatureResult BenchSignature() {
     Fnv f;
     f.Add(BoardHash());
     f.Add(host.NowMicros);
-    f.Add(host.MessageLog.size());
+    f.Size(host.MessageLog.size());
     for (const std::string& m : host.MessageLog)
         f.Add(m);
     result.Hash = f.h;

@@ -1,0 +1,158 @@
+// The browser build played in Debian's Firefox ESR, headless, driven over WebDriver BiDi by
+// Puppeteer: the layout read from a screenshot, a training, a round, the hidden menu, the end
+// question, and the one-file page from file://. Its profile is the test's own, with every
+// background service off, so that the browser tries no connection beyond the test's server.
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { after, before, describe, it } = require('node:test');
+const { start } = require('./serve.js');
+const t = require('./support.js');
+
+const Firefox = '/usr/bin/firefox-esr';
+const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+
+// Updates, telemetry, safe browsing, captive portal and connectivity checks, add-on and plugin
+// updates, the new tab page's feeds, region and search look-ups, remote settings, studies.
+const quiet = {
+  'app.update.enabled': false, 'app.update.auto': false, 'app.update.checkInstallTime': false,
+  'app.update.disabledForTesting': true, 'app.update.staging.enabled': false,
+  'app.normandy.enabled': false, 'app.normandy.api_url': '', 'app.shield.optoutstudies.enabled': false,
+  'datareporting.policy.dataSubmissionEnabled': false, 'datareporting.healthreport.uploadEnabled': false,
+  'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false, 'toolkit.telemetry.server': '',
+  'toolkit.telemetry.archive.enabled': false, 'toolkit.telemetry.newProfilePing.enabled': false,
+  'toolkit.telemetry.shutdownPingSender.enabled': false, 'toolkit.telemetry.updatePing.enabled': false,
+  'toolkit.telemetry.bhrPing.enabled': false, 'toolkit.telemetry.firstShutdownPing.enabled': false,
+  'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+  'browser.safebrowsing.downloads.enabled': false, 'browser.safebrowsing.downloads.remote.enabled': false,
+  'browser.safebrowsing.blockedURIs.enabled': false, 'browser.safebrowsing.provider.google4.updateURL': '',
+  'browser.safebrowsing.provider.google.updateURL': '', 'browser.safebrowsing.provider.mozilla.updateURL': '',
+  'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
+  'network.dns.disablePrefetch': true, 'network.prefetch-next': false, 'network.predictor.enabled': false,
+  'network.http.speculative-parallel-limit': 0,
+  'extensions.update.enabled': false, 'extensions.getAddons.cache.enabled': false,
+  'extensions.blocklist.enabled': false, 'extensions.systemAddon.update.enabled': false,
+  'browser.newtabpage.enabled': false, 'browser.newtabpage.activity-stream.feeds.telemetry': false,
+  'browser.newtabpage.activity-stream.telemetry': false,
+  'browser.newtabpage.activity-stream.feeds.system.topstories': false,
+  'browser.newtabpage.activity-stream.feeds.section.topstories': false,
+  'browser.newtabpage.activity-stream.default.sites': '',
+  'media.gmp-manager.url': '', 'media.gmp-manager.updateEnabled': false,
+  'media.gmp-gmpopenh264.enabled': false, 'media.gmp-widevinecdm.enabled': false,
+  'browser.region.network.url': '', 'browser.region.update.enabled': false,
+  'browser.search.update': false, 'browser.search.geoip.url': '',
+  'services.settings.server': 'http://127.0.0.1:9/', 'messaging-system.rsexperimentloader.enabled': false,
+  'security.remote_settings.crlite_filters.enabled': false,
+  'security.remote_settings.intermediates.enabled': false,
+  'geo.provider.network.url': '', 'identity.fxaccounts.enabled': false,
+  'browser.startup.page': 0, 'browser.startup.homepage': 'about:blank', 'startup.homepage_welcome_url': '',
+  'browser.aboutwelcome.enabled': false, 'browser.ping-centre.telemetry': false,
+};
+
+let browser, server, url, profile;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(t.dist, 'index.html')), `no site in ${t.dist}: run tools/web.sh build`);
+  ({ server, url } = await start(t.dist));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-firefox-'));
+  // Puppeteer is an ES module; PUPPETEER_SKIP_DOWNLOAD kept it from fetching a browser.
+  const { default: puppeteer } = await import('puppeteer-core');
+  browser = await puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Firefox, headless: true,
+    userDataDir: profile, extraPrefsFirefox: quiet, defaultViewport: { width: 1024, height: 768 },
+    // A release build takes the remote settings' server from the pref above only with this set.
+    env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
+  });
+});
+after(async () => {
+  if (browser) await browser.close();
+  server.close();
+  server.closeAllConnections();
+  fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// Opens `address` in a new page, waits for the game; `body` runs with the page, which must
+// report no error meanwhile.
+async function withGame(body, address = url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  try {
+    await page.goto(address);
+    await t.waitForGame(page);
+    await body(page);
+    assert.deepEqual(errors, [], 'errors in the page');
+  } finally {
+    await page.close();
+  }
+}
+
+async function playRound(page) {
+  await t.clickCaption(page, 'End Turn');
+  await t.until(page, () => !Module.morva.describe(false).enabled, null, 'disabled window');
+  await t.waitForTurn(page);
+  const s = await t.state(page);
+  assert.equal(s.panelColour, t.Human);
+  assert.equal(s.ended, false);
+}
+
+describe('the game in Firefox', () => {
+  it('covers the page with 33 x 26 tiles and shows the panel at 8,40 in its colours', () => withGame(async (page) => {
+    await t.checkLayout(page);
+  }));
+
+  it('trains a soldier: castle selected, Train, Soldier, a lit tile', () => withGame(async (page) => {
+    let s = await t.state(page, true);
+    assert.equal(s.pictures[s.selected], TintedCastle);
+    await t.uncover(page, s.selected);
+    await t.clickCaption(page, 'Train');
+    await t.clickCaption(page, 'Soldier');
+    s = await t.state(page, true);
+    const lit = s.pictures.map((p, i) => (p === LitLand ? i : -1)).filter((i) => i >= 0);
+    assert.ok(lit.length > 0, 'no lit tile beside the castle');
+    const before = await t.screenshot(page);
+    const c = t.centre(t.tileRect(s, lit[0]));
+    await t.clickTile(page, lit[0]);
+    s = await t.state(page, true);
+    assert.equal(s.owners[lit[0]], 1);
+    assert.ok([Soldier1, TintedSoldier1].includes(s.pictures[lit[0]]), `picture ${s.pictures[lit[0]]}`);
+    assert.notEqual((await t.screenshot(page)).at(c.x, c.y + 5), before.at(c.x, c.y + 5));
+  }));
+
+  it('plays the opponents\' round and gives the turn back', () => withGame(playRound));
+
+  it('opens the hidden menu from a held key and a right click; "Change Money" takes 500', () => withGame(async (page) => {
+    const castle = (await t.state(page)).selected;
+    await t.uncover(page, castle);
+    await t.openMenu(page, castle);
+    const items = await page.evaluate(() => [...document.querySelectorAll('.morva-item')].map((e) => e.textContent));
+    assert.deepEqual(items, ['Kill', 'Change Money', 'Upgrade']);
+    await page.keyboard.up('a');
+    await t.chooseMenu(page, 'Change Money');
+    await t.until(page, () => !!document.querySelector('.morva-field'), null, 'input box');
+    await page.keyboard.type('500');
+    await page.keyboard.press('Enter');
+    await t.until(page, () => !Module.morva.dialog, null, 'closed input box');
+    const s = await t.state(page);
+    assert.match(s.selectedText, /\r\nMoney: 500\r\n/);
+    assert.equal(s.keyHeld, 0);
+  }));
+
+  it('asks "Morva Query" at the end; Yes starts a new game', () => withGame(async (page) => {
+    await t.killEnemyCastles(page);
+    const text = (sel) => page.evaluate((q) => document.querySelector(q).textContent, sel);
+    assert.equal(await text('.morva-title'), 'Morva Query');
+    assert.equal(await text('.morva-prompt'), 'You won! Would you like to play again?');
+    await t.clickElement(page, '.morva-button', 'Yes');
+    await t.until(page, () => !Module.morva.dialog, null, 'closed question');
+    assert.ok((await t.enemyCastles(page)).length >= 3, 'the new game has its opponents');
+  }));
+
+  it('plays a round from dist/morva.html opened as file://', () => withGame(async (page) => {
+    assert.equal(await page.evaluate(() => location.protocol), 'file:');
+    await playRound(page);
+  }, pathToFileURL(path.join(t.dist, '..', 'morva.html')).href));
+});
