@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/mPublicRoutines.h"
 #include "ui/toolkit/Damage.h"
 
 using namespace mGlobals;
@@ -241,6 +242,51 @@ TEST_F(Damage, TilesAndThePanelLieOnWholePixelsAtEveryScale) {
         }
     }
     host.SetScreenPixels(1024, 768);
+}
+
+TEST_F(Damage, APauseAndARefreshPassTheChangesMadeBeforeThemToTheHost) {
+    const int t = At(12, 12);
+    struct Case {
+        const char* what;
+        void (*pause)();
+    };
+    const Case cases[] = {
+        {"DoEvents", [] { tk::DoEvents(); }},
+        {"DoEventsUntil", [] { tk::DoEventsUntil(tk::Timer() + 0.01); }},
+        {"the opponents' Wait", [] { mPublicRoutines::Wait(20, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settle();
+        int pumps = 0;
+        bool tileDue = false, labelDue = false;
+        host.OnPump = [&] {
+            // The first pump already has them: a host paints what it was told in its pump.
+            if (pumps++ == 0) {
+                tileDue = Covers(host.Invalidated, tk::TileRect(t));
+                labelDue = Covers(host.Invalidated, tk::ControlRect(frmMain::lSelected));
+            }
+        };
+        ASSERT_TRUE(tk::Deliver([&] {
+            Board.SetPicture(t, tk::SolidPicture(4, 4, 0x010203));
+            frmMain::lSelected.SetCaption(c.what);
+            c.pause();
+        }));
+        host.OnPump = nullptr;
+        ASSERT_GT(pumps, 0);
+        EXPECT_TRUE(tileDue);
+        EXPECT_TRUE(labelDue);
+    }
+
+    // ShowErr repaints the message line at once: the host has the line's area and is told to
+    // bring it to the screen before the handler goes on.
+    Settle();
+    const long long presented = host.Refreshes;
+    ASSERT_TRUE(tk::Deliver([&] {
+        frmMain::ShowErr("at once");
+        EXPECT_EQ(host.Refreshes, presented + 1);
+        EXPECT_TRUE(Covers(host.Invalidated, tk::ControlRect(lMessages))) << List(host.Invalidated);
+    }));
 }
 
 } // namespace
