@@ -160,6 +160,14 @@ void CreateControls() {
         {"Line3", 2880, 240, 2880, 1500, white},
     });
 
+    // Every control starts shown and enabled, as designed, also when the in-memory host
+    // starts a new run in the same process after one that hid or disabled some.
+    tk::Control* const designed[] = {&Bar, &lButton[4], &Face, &lSelected, &lMessages};
+    for (tk::Control* c : designed) {
+        c->SetVisible(true);
+        c->SetEnabled(true);
+    }
+
     DragX = DragY = 0;
     Dragging = KeyHeld = False;
 }

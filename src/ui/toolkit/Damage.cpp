@@ -51,8 +51,12 @@ void FollowContainer(const Control& c) {
 void SetView(const View& v) {
     view = v;
     gridStale = true;
-    // Everything moves: the records of what was shown are stale as a whole.
+    // Everything moves and is repainted where it lies now, so that is where each board image
+    // and control shows from here on: an image that moves later repaints this place.
     shownTiles.clear();
+    if (const ImageArray* board = Board())
+        for (int i = 0; i <= board->UBound(); ++i)
+            shownTiles.push_back(TileRect(i));
     if (Form* form = MainForm()) {
         form->Shown = ControlRect(*form);
         FollowContainer(*form);

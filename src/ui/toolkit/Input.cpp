@@ -179,10 +179,13 @@ Target PointerUp(double x, double y, int button, int buttons, int shift, bool* c
         return t;
     if (!Clicks(button) || !TakesInput())
         return t;
+    // What lies on top under the pointer now (after the mouse-up, which may have changed
+    // the board or the panel): a control lying over the one pressed takes the release.
+    const Target over = HitTest(x, y);
     if (t.tile >= 0) {
-        // The mouse-up may have changed the board; the click goes to the image only if the
-        // pointer is still over it.
-        if (TileExists(t.tile) && TileAtPixel(x, y) == t.tile && Board()->On.Click) {
+        // The click goes to the image only if the pointer is still over it, not over the
+        // panel lying on part of it.
+        if (TileExists(t.tile) && over.tile == t.tile && Board()->On.Click) {
             const auto handler = Board()->On.Click;
             const auto i = static_cast<std::int16_t>(t.tile);
             if (clicked)
@@ -191,9 +194,10 @@ Target PointerUp(double x, double y, int button, int buttons, int shift, bool* c
         }
         return t;
     }
-    // A click is a press and a release over the same control, still shown and enabled.
+    // A click is a press and a release over the same control, still shown and enabled (the
+    // hit test passes over hidden and disabled ones) and not covered there by another.
     Control* c = t.control;
-    if (c && c->On.Click && c->Visible() && c->Enabled() && ControlRect(*c).Contains(x, y)) {
+    if (c && c->On.Click && over.control == c) {
         const auto handler = c->On.Click;
         if (clicked)
             *clicked = true;

@@ -1,0 +1,232 @@
+// The layer's painter on the real window, through the in-memory host's recording canvas: the
+// labels' text, their looks, the portrait, the panel's frame and the board.
+#include "support/UiTest.h"
+
+#include <string>
+#include <vector>
+
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Painter.h"
+
+using namespace mGlobals;
+using frmMain::lButton;
+using frmMain::lMessages;
+using frmMain::lSelected;
+using frmMain::Tools;
+using Op = tk::RecordingCanvas::Op;
+
+namespace ui_tests {
+namespace {
+
+class Painter : public UiTest {
+protected:
+    const std::vector<Op>& Ops() const { return host.Canvas.Ops; }
+    /// The text lines drawn for `label`, top first (each clipped to the label's place).
+    std::vector<Op> TextOf(const tk::Label& label) const {
+        std::vector<Op> lines;
+        for (const Op& op : Ops())
+            if (op.What == Op::Words && op.Clip == tk::ControlRect(label))
+                lines.push_back(op);
+        return lines;
+    }
+    static std::vector<std::string> Texts(const std::vector<Op>& ops) {
+        std::vector<std::string> t;
+        for (const Op& op : ops)
+            t.push_back(op.Text);
+        return t;
+    }
+    /// Where in the recording the first op matching `match` lies, or -1.
+    template <typename F> int IndexOf(F match) const {
+        for (std::size_t i = 0; i < Ops().size(); ++i)
+            if (match(Ops()[i]))
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(Painter, ALabelsTextIsSplitAtLineBreaksAndWrappedInAFixedLabel) {
+    struct Case {
+        const char* what;
+        tk::Label* label;
+        std::string caption;
+        std::vector<std::string> lines;
+        std::vector<int> rows; // the line box each drawn line takes, from the top
+    };
+    // The selection's label is 89 pixels wide; the stand-in font of 13 pixels takes about 7
+    // a character, so 12 characters fit on a line.
+    const Case cases[] = {
+        {"three lines", &lSelected, "Land\r\nPlayer 1\r\nMoney: 5", {"Land", "Player 1", "Money: 5"},
+         {0, 1, 2}},
+        {"a blank line takes its place", &lSelected, "a\r\n\r\nb", {"a", "b"}, {0, 2}},
+        {"words wrapped within the label", &lSelected, "one two three four five six\r\nseven",
+         {"one two", "three four", "five six", "seven"}, {0, 1, 2, 3}},
+        {"a word too long for a line stands alone", &lSelected, "abcdefghijklmn xy",
+         {"abcdefghijklmn", "xy"}, {0, 1}},
+        {"a lone CR or LF shows as a blank", &lSelected, "a\rb\nc", {"a b c"}, {0}},
+        {"a label sized to its text never wraps", &lMessages,
+         " Upgrade what troop?\r\n  Soldier Lv. 1 35$",
+         {" Upgrade what troop?", "  Soldier Lv. 1 35$"}, {0, 1}},
+    };
+    ASSERT_EQ(tk::FullRect(lSelected).W, 89);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.label->SetCaption(c.caption);
+        host.PaintAll();
+        const std::vector<Op> lines = TextOf(*c.label);
+        EXPECT_EQ(Texts(lines), c.lines);
+        const tk::PxRect full = tk::FullRect(*c.label);
+        for (std::size_t k = 0; k < lines.size() && k < c.rows.size(); ++k) {
+            EXPECT_EQ(lines[k].Rect.X, full.X) << k;
+            EXPECT_EQ(lines[k].Rect.Y, full.Y + c.rows[k] * lines[k].Rect.H) << k;
+            EXPECT_EQ(lines[k].Color, c.label->ForeColor());
+        }
+    }
+}
+
+TEST_F(Painter, CommandCaptionsAreCentredAndADisabledLabelIsGrey) {
+    host.PaintAll();
+    for (int i : {0, 3, 4}) {
+        SCOPED_TRACE(i);
+        const std::vector<Op> text = TextOf(lButton[i]);
+        ASSERT_EQ(Texts(text), std::vector<std::string>{Cap(i)});
+        const tk::PxRect full = tk::FullRect(lButton[i]);
+        EXPECT_EQ(text[0].Rect.X, full.X + (full.W - text[0].Rect.W) / 2);
+        EXPECT_EQ(text[0].Rect.Y, full.Y);
+    }
+    // The same label painted again after each change of its enabled state (only what was
+    // invalidated is painted, so a look kept from before would show).
+    for (bool enabled : {false, true, false}) {
+        SCOPED_TRACE(enabled);
+        lButton[0].SetEnabled(enabled);
+        tk::FlushChanges();
+        host.Paint();
+        const std::vector<Op> text = TextOf(lButton[0]);
+        ASSERT_EQ(Texts(text), std::vector<std::string>{"Train"});
+        EXPECT_EQ(text[0].Color, enabled ? lButton[0].ForeColor() : tk::DisabledText);
+    }
+    // A window disabled as a whole keeps its labels' colours.
+    frmMain::Form.SetEnabled(false);
+    host.PaintAll();
+    EXPECT_EQ(TextOf(lButton[3]).at(0).Color, lButton[3].ForeColor());
+    frmMain::Form.SetEnabled(true);
+}
+
+TEST_F(Painter, HiddenLabelsAreNotDrawnAndAHoveredOneFillsItsBackground) {
+    frmMain::PutCaption(1, "Mage");
+    lButton[1].SetVisible(false);
+    ASSERT_TRUE(host.HoverButton(0));
+    host.PaintAll();
+    const tk::PxRect hidden = tk::FullRect(lButton[1]);
+    for (const Op& op : Ops()) {
+        EXPECT_NE(op.Text, "Mage");
+        EXPECT_FALSE(op.What == Op::Fill && op.Color == lButton[1].BackColor() &&
+                     op.Rect == tk::Intersect(hidden, tk::ControlRect(Tools)));
+    }
+    // The hovered label's band lies under its caption.
+    const tk::PxRect band = tk::ControlRect(lButton[0]);
+    const int fill = IndexOf([&](const Op& op) {
+        return op.What == Op::Fill && op.Rect == band && op.Color == frmMain::ButtonHoverColour;
+    });
+    const int text = IndexOf([&](const Op& op) { return op.What == Op::Words && op.Text == "Train"; });
+    ASSERT_GE(fill, 0);
+    EXPECT_LT(fill, text);
+    // Once the pointer leaves it, no band.
+    ASSERT_TRUE(host.HoverPanel());
+    host.PaintAll();
+    EXPECT_EQ(IndexOf([&](const Op& op) {
+                  return op.What == Op::Fill && op.Rect == band &&
+                         op.Color == frmMain::ButtonHoverColour;
+              }),
+              -1);
+}
+
+TEST_F(Painter, ThePortraitShowsAtItsOwnSizeAtEveryScale) {
+    const tk::Pic pic = frmMain::Face.Picture();
+    ASSERT_TRUE(pic);
+    ASSERT_GT(pic->Width, 0);
+    for (double s : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(s);
+        tk::View v;
+        v.Scale = s / 15.0;
+        v.Width = static_cast<int>(1024 * s);
+        v.Height = static_cast<int>(768 * s);
+        tk::SetView(v);
+        host.Invalidated.assign(1, {0, 0, v.Width, v.Height});
+        host.Paint();
+        const tk::PxRect box = tk::FullRect(frmMain::Face);
+        const int at = IndexOf([&](const Op& op) {
+            return op.What == Op::Picture && op.Source == pic->Source && op.Rect.X == box.X &&
+                   op.Rect.Y == box.Y;
+        });
+        ASSERT_GE(at, 0);
+        const Op& op = Ops()[static_cast<std::size_t>(at)];
+        EXPECT_EQ(op.Rect.W, static_cast<int>(pic->Width * s + 0.5));
+        EXPECT_EQ(op.Rect.H, static_cast<int>(pic->Height * s + 0.5));
+        EXPECT_EQ(op.Clip, tk::Intersect(op.Rect, tk::ControlRect(frmMain::Face)));
+    }
+    host.SetScreenPixels(1024, 768);
+}
+
+TEST_F(Painter, ThePanelsFrameLinesLieAboveItsChildren) {
+    host.PaintAll();
+    const tk::PxRect panel = tk::FullRect(Tools), shown = tk::ControlRect(Tools);
+    int lastChild = -1;
+    for (std::size_t i = 0; i < Ops().size(); ++i)
+        if (Ops()[i].What != Op::Fill && shown.Contains(Ops()[i].Rect))
+            lastChild = static_cast<int>(i);
+    ASSERT_GE(lastChild, 0);
+    for (const tk::Line& line : Tools.Lines()) {
+        SCOPED_TRACE(line.Name);
+        const int x1 = tk::Edge(panel.X, line.X1), x2 = tk::Edge(panel.X, line.X2);
+        const int y1 = tk::Edge(panel.Y, line.Y1), y2 = tk::Edge(panel.Y, line.Y2);
+        const tk::PxRect r = tk::Intersect(
+            {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1},
+            shown);
+        const int at = IndexOf([&](const Op& op) {
+            return op.What == Op::Fill && op.Rect == r && op.Color == line.Color &&
+                   &op - Ops().data() > lastChild;
+        });
+        EXPECT_GT(at, lastChild);
+    }
+}
+
+TEST_F(Painter, AFullRepaintDrawsEachTileOnceAndTheBackgroundOnlyBetween) {
+    frmMain::Board.SetVisible(At(3, 3), false); // a hidden tile shows the background
+    host.PaintAll();
+    const tk::PxRect surface{0, 0, 1024, 768};
+    const int panel = IndexOf([&](const Op& op) {
+        return op.What == Op::Fill && op.Rect == tk::ControlRect(Tools);
+    });
+    ASSERT_GT(panel, 0);
+    long long tilePixels = 0, backgroundPixels = 0;
+    for (int i = 0; i <= frmMain::Board.UBound(); ++i) {
+        const tk::PxRect r = tk::TileRect(i);
+        int drawn = 0;
+        for (int k = 0; k < panel; ++k)
+            drawn += Ops()[static_cast<std::size_t>(k)].What == Op::Picture &&
+                     Ops()[static_cast<std::size_t>(k)].Rect == r;
+        const bool shows = frmMain::Board[i].Visible && !tk::Intersect(r, surface).Empty();
+        ASSERT_EQ(drawn, shows ? 1 : 0) << "tile " << i;
+        if (shows) {
+            const tk::PxRect part = tk::Intersect(r, surface);
+            tilePixels += static_cast<long long>(part.W) * part.H;
+        }
+    }
+    // Under the panel, the board's paint is the background and the tiles, each pixel once.
+    for (int k = 0; k < panel; ++k) {
+        const Op& op = Ops()[static_cast<std::size_t>(k)];
+        if (op.What != Op::Fill)
+            continue;
+        EXPECT_EQ(op.Color, frmMain::FormColour);
+        for (int i = 0; i <= frmMain::Board.UBound(); ++i)
+            if (frmMain::Board[i].Visible) {
+                ASSERT_TRUE(tk::Intersect(op.Rect, tk::TileRect(i)).Empty())
+                    << "background over tile " << i;
+            }
+        backgroundPixels += static_cast<long long>(op.Rect.W) * op.Rect.H;
+    }
+    EXPECT_EQ(tilePixels + backgroundPixels, 1024LL * 768);
+}
+
+} // namespace
+} // namespace ui_tests
