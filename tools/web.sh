@@ -2,6 +2,8 @@
 # The game in a browser: builds the WebAssembly site, serves it, tests it in Chromium, measures it.
 #
 # Usage: tools/web.sh build          builds into build-web/ and writes the static site dist/web/
+#                                    (test, bench and screenshot build it with the tests' view
+#                                    of the window, Module.morva.describe; build leaves it out)
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
 #        tools/web.sh test           build, then the Playwright tests in headless Chromium
 #        tools/web.sh bench          build, then the browser's rows of ./bench.sh
@@ -17,10 +19,12 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 
 build() {
+    local describe=${1:-OFF}
     tools/deps.sh web
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF -DMORVA_WERROR=ON >"$build.configure.log" 2>&1 ||
+        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF -DMORVA_WERROR=ON \
+        -DMORVA_WEB_DESCRIBE="$describe" >"$build.configure.log" 2>&1 ||
         { cat "$build.configure.log"; exit 1; }
     rm -f "$build.configure.log"
     cmake --build "$build"
@@ -53,17 +57,17 @@ case "${1:-build}" in
         exec node tests/web/serve.js "$dist" "${2:-8080}"
         ;;
     test)
-        build
+        build ON
         node_modules
         MORVA_WEB_DIST=$dist node --test tests/web/
         ;;
     bench)
-        build
+        build ON
         node_modules
         node bench/web/bench.js "$dist"
         ;;
     screenshot)
-        build
+        build ON
         node_modules
         node tests/web/screenshot.js docs/web-screenshot.png
         ;;

@@ -70,10 +70,12 @@ describe('the game in Chromium', () => {
     assert.equal(shot.width, 1024);
     assert.equal(shot.height, 768);
     // The window's blue only where no tile lies: left of the rows and right of the last column.
+    assert.deepEqual(s.grid, [8, 0, 30, 30], 'the first tile and a tile\'s size');
+    const last = t.tileRect(s, 32);
     for (const y of [200, 500, 767]) {
       assert.equal(t.hex(shot.at(3, y)), t.hex(t.Human), `left margin at y ${y}`);
       assert.equal(t.hex(shot.at(1010, y)), t.hex(t.Human), `right of the columns at y ${y}`);
-      assert.notEqual(t.hex(shot.at(8 + 32 * 30 + 15, y)), t.hex(t.Human), `last column at y ${y}`);
+      assert.notEqual(t.hex(shot.at(last.x + 15, y)), t.hex(t.Human), `last column at y ${y}`);
     }
     const at = (x, y) => t.hex(shot.at(8 + x, 40 + y));
     assert.equal(at(0, 60), t.hex(White), 'left edge');

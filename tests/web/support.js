@@ -11,8 +11,6 @@ const { chromium } = require('playwright-core');
 const { start } = require('./serve.js');
 
 const dist = process.env.MORVA_WEB_DIST || path.join(__dirname, '../../dist/web');
-const Tile = 30;    // a tile is 450 twips
-const RowLeft = 8;  // rows start 120 twips from the left edge
 const Human = 0x000651;
 const OpponentColours = [0x300127, 0x032503, 0x2d0001, 0x161616, 0x291607, 0x011d17];
 
@@ -131,8 +129,10 @@ function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
 // ---------------------------------------------------------------------------------------------
 // The game's geometry in CSS pixels.
 
+// Where tile `i` lies, from the board's first tile and a tile's size as the game reports them.
 function tileRect(s, i) {
-  return { x: RowLeft + (i % s.rowLen) * Tile, y: Math.floor(i / s.rowLen) * Tile, w: Tile, h: Tile };
+  const [left, top, w, h] = s.grid;
+  return { x: left + (i % s.rowLen) * w, y: top + Math.floor(i / s.rowLen) * h, w, h };
 }
 function centre(r) { return { x: r.x + Math.floor(r.w / 2), y: r.y + Math.floor(r.h / 2) }; }
 function overlaps(a, b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
@@ -152,7 +152,7 @@ async function dragPanel(page, x, y) {
 async function uncover(page, i) {
   const s = await state(page);
   const t = tileRect(s, i);
-  const around = { x: t.x - Tile, y: t.y - Tile, w: 3 * Tile, h: 3 * Tile };
+  const around = { x: t.x - t.w, y: t.y - t.h, w: 3 * t.w, h: 3 * t.h };
   if (!overlaps(around, panelRect(s))) return;
   for (const [x, y] of [[700, 600], [20, 600], [700, 20], [20, 20]]) {
     if (!overlaps(around, { x, y, w: s.panel[2], h: s.panel[3] })) {
@@ -176,7 +176,7 @@ async function clickTile(page, i, button = 'left') {
 }
 
 module.exports = {
-  Tile, RowLeft, Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
+  Human, OpponentColours, launch, openGame, waitForGame, state, waitForTurn,
   screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile,
 };
