@@ -220,6 +220,14 @@ describe('the game in Chromium', () => {
     assert.equal(s.keyHeld, -1);
     await page.keyboard.up('a');
     await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0);
+    // A key let go while the menu is open, the menu then closed by a click beside it (no key
+    // comes up after it): the key comes up on the panel once the menu has closed.
+    await openMenu(page, castle);
+    await page.keyboard.up('a');
+    await page.mouse.click(1000, 740);
+    await page.waitForFunction(() => !Module.morva.dialog);
+    await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0, null,
+                               { timeout: 5000 });
     // A right click with no key held opens no menu: after a lost focus no key counts as held.
     await page.keyboard.down('a');
     assert.equal((await t.state(page)).keyHeld, -1);
@@ -229,6 +237,61 @@ describe('the game in Chromium', () => {
     assert.equal(await page.locator('.morva-menu').count(), 0);
     await page.keyboard.up('a');
   }));
+
+  it('closes the hidden menu on Escape without a choice: the castle stays', () => withGame(async (page) => {
+    const before = await t.state(page, true);
+    const castle = before.selected;
+    await t.uncover(page, castle);
+    await openMenu(page, castle);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !Module.morva.dialog);
+    await page.keyboard.up('a');
+    await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0);
+    const s = await t.state(page, true);
+    assert.equal(s.pictures[castle], before.pictures[castle], 'the castle\'s picture');
+    assert.equal(s.owners[castle], 1, 'the castle\'s owner');
+    assert.match(s.selectedText, /^Castle /);
+  }));
+
+  it('draws no hidden command label: the panel shows its background where one lies', () => withGame(async (page) => {
+    const castle = (await t.state(page)).selected;
+    await t.uncover(page, castle);
+    await t.clickCaption(page, 'Train');
+    await t.clickCaption(page, 'Cancel');
+    const s = await t.state(page);
+    const hidden = s.buttons.filter((b) => !b.visible && b.caption !== '');
+    assert.ok(hidden.length > 0, `no hidden label with a caption: ${JSON.stringify(s.buttons)}`);
+    const shot = await t.screenshot(page);
+    for (const b of hidden) {
+      const [x, y, w, h] = b.rect;
+      // Inside the rectangle, off the rule along its left edge and the panel's frame.
+      const right = Math.min(x + w, s.panel[0] + s.panel[2] - 4);
+      for (let py = y + 1; py < y + h - 1; py++)
+        for (let px = x + 2; px < right; px++)
+          assert.equal(t.hex(shot.at(px, py)), t.hex(t.Human), `"${b.caption}" at ${px},${py}`);
+    }
+  }));
+
+  it('keeps a fatal report\'s message when the game then ends', async () => {
+    const { page, errors } = await t.openGame(browser);
+    try {
+      // The temporary picture file cannot be deleted: the game cannot go on.
+      await page.evaluate(() => { FS.unlink = () => { throw new FS.ErrnoError(2); }; });
+      await t.uncover(page, (await t.state(page)).selected);
+      await t.clickCaption(page, 'Train');
+      await t.clickCaption(page, 'Soldier');
+      await page.locator('#morva-ended').waitFor();
+      assert.equal(await page.locator('#morva-ended h1').textContent(), 'The game cannot go on');
+      assert.match(await page.locator('#morva-ended .morva-detail').textContent(),
+                   /cannot delete the temporary picture file/);
+      assert.equal(await page.locator('#morva-ended').count(), 1);
+      assert.equal((await t.state(page)).ended, true);
+      // The report may reach the console too, as the game's own line.
+      assert.ok(errors.every((e) => /^morva: cannot delete/.test(e)), `errors: ${errors}`);
+    } finally {
+      await page.close();
+    }
+  });
 
   it('asks "Morva Query" at the end: Yes starts a new game, Escape (No) ends it', () => withGame(async (page) => {
     await killEnemyCastles(page);
