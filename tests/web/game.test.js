@@ -351,6 +351,54 @@ describe('the game in Chromium', () => {
     }
   });
 
+  it('scales the window to fit the page when it changes size; clicks and touches follow', () => withGame(async (page) => {
+    // Half as high: everything at half size, centred, the margins in the window's blue.
+    await page.setViewportSize({ width: 1024, height: 384 });
+    await page.waitForFunction(() => Module.morva.describe(false).panel[1] === 20);
+    let s = await t.state(page);
+    assert.deepEqual(s.grid, [260, 0, 15, 15], 'the board at half size, centred');
+    assert.deepEqual(s.panel, [260, 20, 141, 61], 'the panel, its edges on whole pixels');
+    const shot = await t.screenshot(page);
+    assert.equal(shot.width, 1024);
+    for (const y of [50, 200, 383]) {
+      assert.equal(t.hex(shot.at(100, y)), t.hex(t.Human), `left margin at y ${y}`);
+      assert.equal(t.hex(shot.at(900, y)), t.hex(t.Human), `right margin at y ${y}`);
+    }
+    assert.equal(t.hex(shot.at(260, 50)), '#ffffff', 'the panel\'s left edge, scaled');
+    assert.equal(t.hex(shot.at(330, 24)), t.hex(BarColour), 'the title bar, scaled');
+    // A click lands where the scaled window shows it.
+    await t.clickCaption(page, 'Train');
+    s = await t.state(page);
+    assert.deepEqual(s.buttons.filter((b) => b.visible).map((b) => b.caption),
+                     ['Soldier', 'Mage', 'Level Up', 'Cancel', 'X']);
+    // A finger's tap is a left click: "Cancel" goes back.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    const tap = async (x, y) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const cancel = s.buttons.find((b) => b.caption === 'Cancel').rect;
+    await tap(cancel[0] + cancel[2] / 2, cancel[1] + cancel[3] / 2);
+    await page.waitForFunction(() => Module.morva.describe(false).buttons[0].caption === 'Train');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('morva-canvas')).touchAction), 'none');
+    // A finger drags the panel by its title bar.
+    const p = (await t.state(page)).panel;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p[0] + 50, y: p[1] + 4 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p[0] + 150, y: p[1] + 104 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForFunction((x) => Module.morva.describe(false).panel[0] !== x, p[0]);
+    const moved = (await t.state(page)).panel;
+    assert.ok(Math.abs(moved[0] - (p[0] + 100)) <= 1 && Math.abs(moved[1] - (p[1] + 100)) <= 1,
+              `the panel at ${moved}`);
+    await cdp.detach();
+    // Back at the first size, the window is drawn as laid out.
+    await page.setViewportSize({ width: 1024, height: 768 });
+    await page.waitForFunction(() => Module.morva.describe(false).grid[0] === 8);
+    s = await t.state(page);
+    assert.deepEqual(s.grid, [8, 0, 30, 30]);
+  }));
+
   it('ends the game at the close label "X"', () => withGame(async (page) => {
     const s = await t.state(page);
     const x = s.buttons[4];

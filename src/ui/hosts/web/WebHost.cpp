@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -153,17 +154,26 @@ WebHost::WebHost() { FitView(); }
 
 void WebHost::FitView() {
     js_canvas_fit();
-    cssWidth_ = js_page_width();
-    cssHeight_ = js_page_height();
+    const double width = js_page_width(), height = js_page_height();
+    if (layoutWidth_ <= 0 || layoutHeight_ <= 0) {
+        layoutWidth_ = width;
+        layoutHeight_ = height;
+    }
+    // The window laid out for the page's first size, scaled to fit the page as it is now,
+    // its aspect kept and centred; the margin shows the form's background.
+    const double fit = std::min(width / layoutWidth_, height / layoutHeight_);
     View v;
-    v.Scale = js_pixel_ratio() / 15.0;
+    v.Scale = js_pixel_ratio() * fit / 15.0;
     v.Width = js_canvas_width();
     v.Height = js_canvas_height();
+    v.OriginX = std::floor((v.Width - layoutWidth_ * 15.0 * v.Scale) / 2.0);
+    v.OriginY = std::floor((v.Height - layoutHeight_ * 15.0 * v.Scale) / 2.0);
     SetView(v);
 }
 
-float WebHost::ScreenWidth() { return static_cast<float>(cssWidth_ * 15.0); }
-float WebHost::ScreenHeight() { return static_cast<float>(cssHeight_ * 15.0); }
+// The size the window was laid out for: the board is built once, for the page's first size.
+float WebHost::ScreenWidth() { return static_cast<float>(layoutWidth_ * 15.0); }
+float WebHost::ScreenHeight() { return static_cast<float>(layoutHeight_ * 15.0); }
 
 void WebHost::Invalidate(const PxRect& area) {
     if (area.Empty())

@@ -40,7 +40,8 @@ class WebHost : public Host {
 public:
     WebHost();
 
-    /// Delivers queued events to the layer's input router until the game ends.
+    /// Delivers queued events to the layer's input router until the game ends. When the page
+    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike.
     void Run();
 
     // Host: each service as ui/toolkit/Toolkit.h describes it.
@@ -69,7 +70,7 @@ private:
 
     WebCanvas canvas_;
     std::vector<PxRect> pending_; // areas invalidated and not yet painted
-    double cssWidth_ = 0, cssHeight_ = 0;
+    double layoutWidth_ = 0, layoutHeight_ = 0; // CSS pixels the window was laid out for
     std::uint64_t seedCounter_ = 0, lastSeed_ = 0;
     bool quit_ = false;
 };

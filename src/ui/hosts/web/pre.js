@@ -28,12 +28,12 @@ Module['morva'] = (function() {
   function button(e) { return [1, 4, 2][e.button] || 0; }
   function shift(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); }
   // At the canvas's device pixels, where the game draws.
-  function mouse(type, e) {
+  function pointer(type, e, button, buttons, shift) {
     var c = page.canvas, r = c.getBoundingClientRect();
     var sx = r.width ? c.width / r.width : 1, sy = r.height ? c.height / r.height : 1;
-    push([type, (e.clientX - r.left) * sx, (e.clientY - r.top) * sy, button(e), e.buttons & 7,
-          shift(e)]);
+    push([type, (e.clientX - r.left) * sx, (e.clientY - r.top) * sy, button, buttons, shift]);
   }
+  function mouse(type, e) { pointer(type, e, button(e), e.buttons & 7, shift(e)); }
   // The window has the keyboard again: the game hears of it once.
   function focused() {
     if (!page.blurred) return;
@@ -58,6 +58,18 @@ Module['morva'] = (function() {
   });
   window.addEventListener('mouseup', function(e) { if (!page.dialog) mouse(PointerUp, e); });
   window.addEventListener('mousemove', function(e) { if (!page.dialog) mouse(PointerMove, e); });
+  // A finger is the left button: down, moves while held, up. Its pointer events stand for the
+  // mouse events the browser would make up afterwards, which it then leaves out.
+  function touch(type, held, e) {
+    if (e.pointerType !== 'touch' || !e.isPrimary) return;
+    e.preventDefault();
+    if (type === PointerDown) focused();
+    if (!page.dialog) pointer(type, e, 1, held, 0);
+  }
+  page.canvas.addEventListener('pointerdown', function(e) { touch(PointerDown, 1, e); });
+  page.canvas.addEventListener('pointermove', function(e) { touch(PointerMove, 1, e); });
+  page.canvas.addEventListener('pointerup', function(e) { touch(PointerUp, 0, e); });
+  page.canvas.addEventListener('pointercancel', function(e) { touch(PointerUp, 0, e); });
   // The right button is the game's: the browser's own menu stays away from the game.
   window.addEventListener('contextmenu', function(e) {
     if (e.target === page.canvas || page.dialog) e.preventDefault();
