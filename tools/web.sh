@@ -3,6 +3,8 @@
 #
 # Usage: tools/web.sh build          builds into build-web/ and writes the static site dist/web/
 #                                    and the page that plays from a file, dist/morva.html
+#                                    (test, bench and screenshot build it with the tests' view
+#                                    of the window, Module.morva.describe; build leaves it out)
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
 #        tools/web.sh test           build, then the tests in headless Chromium (Playwright) and
 #                                    Firefox ESR (Puppeteer over WebDriver BiDi)
@@ -24,10 +26,12 @@ export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 export PUPPETEER_SKIP_DOWNLOAD=1
 
 build() {
+    local describe=${1:-OFF}
     tools/deps.sh web
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF -DMORVA_WERROR=ON >"$build.configure.log" 2>&1 ||
+        -DMORVA_BUILD_QT=OFF -DMORVA_BUILD_TESTS=OFF -DMORVA_WERROR=ON \
+        -DMORVA_WEB_DESCRIBE="$describe" >"$build.configure.log" 2>&1 ||
         { cat "$build.configure.log"; exit 1; }
     rm -f "$build.configure.log"
     cmake --build "$build"
@@ -95,18 +99,18 @@ case "${1:-build}" in
         exec node tests/web/serve.js "$dist" "${2:-8080}"
         ;;
     test)
-        build
+        build ON
         node_modules
         MORVA_WEB_DIST=$dist node --test tests/web/
         ;;
     bench)
-        build
+        build ON
         node_modules
         node bench/web/bench.js "$dist"
         ;;
     unit) unit ;;
     screenshot)
-        build
+        build ON
         node_modules
         node tests/web/screenshot.js docs/web-screenshot.png
         ;;

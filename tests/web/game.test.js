@@ -7,6 +7,7 @@ const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
 const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const BarColour = 0x000040;
 
 let browser;
 before(async () => { browser = await t.launch(); });
@@ -158,6 +159,14 @@ describe('the game in Chromium', () => {
     assert.equal(s.keyHeld, -1);
     await page.keyboard.up('a');
     await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0);
+    // A key let go while the menu is open, the menu then closed by a click beside it (no key
+    // comes up after it): the key comes up on the panel once the menu has closed.
+    await openMenu(page, castle);
+    await page.keyboard.up('a');
+    await page.mouse.click(1000, 740);
+    await page.waitForFunction(() => !Module.morva.dialog);
+    await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0, null,
+                               { timeout: 5000 });
     // A right click with no key held opens no menu: after a lost focus no key counts as held.
     await page.keyboard.down('a');
     assert.equal((await t.state(page)).keyHeld, -1);
@@ -167,6 +176,61 @@ describe('the game in Chromium', () => {
     assert.equal(await page.locator('.morva-menu').count(), 0);
     await page.keyboard.up('a');
   }));
+
+  it('closes the hidden menu on Escape without a choice: the castle stays', () => withGame(async (page) => {
+    const before = await t.state(page, true);
+    const castle = before.selected;
+    await t.uncover(page, castle);
+    await openMenu(page, castle);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !Module.morva.dialog);
+    await page.keyboard.up('a');
+    await page.waitForFunction(() => Module.morva.describe(false).keyHeld === 0);
+    const s = await t.state(page, true);
+    assert.equal(s.pictures[castle], before.pictures[castle], 'the castle\'s picture');
+    assert.equal(s.owners[castle], 1, 'the castle\'s owner');
+    assert.match(s.selectedText, /^Castle /);
+  }));
+
+  it('draws no hidden command label: the panel shows its background where one lies', () => withGame(async (page) => {
+    const castle = (await t.state(page)).selected;
+    await t.uncover(page, castle);
+    await t.clickCaption(page, 'Train');
+    await t.clickCaption(page, 'Cancel');
+    const s = await t.state(page);
+    const hidden = s.buttons.filter((b) => !b.visible && b.caption !== '');
+    assert.ok(hidden.length > 0, `no hidden label with a caption: ${JSON.stringify(s.buttons)}`);
+    const shot = await t.screenshot(page);
+    for (const b of hidden) {
+      const [x, y, w, h] = b.rect;
+      // Inside the rectangle, off the rule along its left edge and the panel's frame.
+      const right = Math.min(x + w, s.panel[0] + s.panel[2] - 4);
+      for (let py = y + 1; py < y + h - 1; py++)
+        for (let px = x + 2; px < right; px++)
+          assert.equal(t.hex(shot.at(px, py)), t.hex(t.Human), `"${b.caption}" at ${px},${py}`);
+    }
+  }));
+
+  it('keeps a fatal report\'s message when the game then ends', async () => {
+    const { page, errors } = await t.openGame(browser);
+    try {
+      // The temporary picture file cannot be deleted: the game cannot go on.
+      await page.evaluate(() => { FS.unlink = () => { throw new FS.ErrnoError(2); }; });
+      await t.uncover(page, (await t.state(page)).selected);
+      await t.clickCaption(page, 'Train');
+      await t.clickCaption(page, 'Soldier');
+      await page.locator('#morva-ended').waitFor();
+      assert.equal(await page.locator('#morva-ended h1').textContent(), 'The game cannot go on');
+      assert.match(await page.locator('#morva-ended .morva-detail').textContent(),
+                   /cannot delete the temporary picture file/);
+      assert.equal(await page.locator('#morva-ended').count(), 1);
+      assert.equal((await t.state(page)).ended, true);
+      // The report may reach the console too, as the game's own line.
+      assert.ok(errors.every((e) => /^morva: cannot delete/.test(e)), `errors: ${errors}`);
+    } finally {
+      await page.close();
+    }
+  });
 
   it('asks "Morva Query" at the end: Yes starts a new game, Escape (No) ends it', () => withGame(async (page) => {
     await killEnemyCastles(page);
@@ -225,6 +289,54 @@ describe('the game in Chromium', () => {
       await page.close();
     }
   });
+
+  it('scales the window to fit the page when it changes size; clicks and touches follow', () => withGame(async (page) => {
+    // Half as high: everything at half size, centred, the margins in the window's blue.
+    await page.setViewportSize({ width: 1024, height: 384 });
+    await page.waitForFunction(() => Module.morva.describe(false).panel[1] === 20);
+    let s = await t.state(page);
+    assert.deepEqual(s.grid, [260, 0, 15, 15], 'the board at half size, centred');
+    assert.deepEqual(s.panel, [260, 20, 141, 61], 'the panel, its edges on whole pixels');
+    const shot = await t.screenshot(page);
+    assert.equal(shot.width, 1024);
+    for (const y of [50, 200, 383]) {
+      assert.equal(t.hex(shot.at(100, y)), t.hex(t.Human), `left margin at y ${y}`);
+      assert.equal(t.hex(shot.at(900, y)), t.hex(t.Human), `right margin at y ${y}`);
+    }
+    assert.equal(t.hex(shot.at(260, 50)), '#ffffff', 'the panel\'s left edge, scaled');
+    assert.equal(t.hex(shot.at(330, 24)), t.hex(BarColour), 'the title bar, scaled');
+    // A click lands where the scaled window shows it.
+    await t.clickCaption(page, 'Train');
+    s = await t.state(page);
+    assert.deepEqual(s.buttons.filter((b) => b.visible).map((b) => b.caption),
+                     ['Soldier', 'Mage', 'Level Up', 'Cancel', 'X']);
+    // A finger's tap is a left click: "Cancel" goes back.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    const tap = async (x, y) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const cancel = s.buttons.find((b) => b.caption === 'Cancel').rect;
+    await tap(cancel[0] + cancel[2] / 2, cancel[1] + cancel[3] / 2);
+    await page.waitForFunction(() => Module.morva.describe(false).buttons[0].caption === 'Train');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('morva-canvas')).touchAction), 'none');
+    // A finger drags the panel by its title bar.
+    const p = (await t.state(page)).panel;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p[0] + 50, y: p[1] + 4 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p[0] + 150, y: p[1] + 104 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForFunction((x) => Module.morva.describe(false).panel[0] !== x, p[0]);
+    const moved = (await t.state(page)).panel;
+    assert.ok(Math.abs(moved[0] - (p[0] + 100)) <= 1 && Math.abs(moved[1] - (p[1] + 100)) <= 1,
+              `the panel at ${moved}`);
+    await cdp.detach();
+    // Back at the first size, the window is drawn as laid out.
+    await page.setViewportSize({ width: 1024, height: 768 });
+    await page.waitForFunction(() => Module.morva.describe(false).grid[0] === 8);
+    s = await t.state(page);
+    assert.deepEqual(s.grid, [8, 0, 30, 30]);
+  }));
 
   it('ends the game at the close label "X"', () => withGame(async (page) => {
     const s = await t.state(page);

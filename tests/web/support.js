@@ -11,8 +11,6 @@ const { chromium } = require('playwright-core');
 const { start } = require('./serve.js');
 
 const dist = process.env.MORVA_WEB_DIST || path.join(__dirname, '../../dist/web');
-const Tile = 30;    // a tile is 450 twips
-const RowLeft = 8;  // rows start 120 twips from the left edge
 const Human = 0x000651;
 const OpponentColours = [0x300127, 0x032503, 0x2d0001, 0x161616, 0x291607, 0x011d17];
 
@@ -142,8 +140,10 @@ function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
 // ---------------------------------------------------------------------------------------------
 // The game's geometry in CSS pixels.
 
+// Where tile `i` lies, from the board's first tile and a tile's size as the game reports them.
 function tileRect(s, i) {
-  return { x: RowLeft + (i % s.rowLen) * Tile, y: Math.floor(i / s.rowLen) * Tile, w: Tile, h: Tile };
+  const [left, top, w, h] = s.grid;
+  return { x: left + (i % s.rowLen) * w, y: top + Math.floor(i / s.rowLen) * h, w, h };
 }
 function centre(r) { return { x: r.x + Math.floor(r.w / 2), y: r.y + Math.floor(r.h / 2) }; }
 function overlaps(a, b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
@@ -163,7 +163,7 @@ async function dragPanel(page, x, y) {
 async function uncover(page, i) {
   const s = await state(page);
   const t = tileRect(s, i);
-  const around = { x: t.x - Tile, y: t.y - Tile, w: 3 * Tile, h: 3 * Tile };
+  const around = { x: t.x - t.w, y: t.y - t.h, w: 3 * t.w, h: 3 * t.h };
   if (!overlaps(around, panelRect(s))) return;
   for (const [x, y] of [[700, 600], [20, 600], [700, 20], [20, 20]]) {
     if (!overlaps(around, { x, y, w: s.panel[2], h: s.panel[3] })) {
@@ -196,6 +196,7 @@ async function checkLayout(page) {
   // 26 rows, and the one hidden tile that starts the row below the screen.
   assert.equal(s.tiles, 33 * 26 + 1);
   assert.deepEqual(s.panel, [8, 40, 281, 121]);
+  assert.deepEqual(s.grid, [8, 0, 30, 30], 'the first tile and a tile\'s size');
   const shot = await screenshot(page);
   assert.equal(shot.width, 1024);
   assert.equal(shot.height, 768);

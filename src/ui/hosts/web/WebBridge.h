@@ -1,7 +1,7 @@
 // The narrow bridge from the web host to the page: canvas drawing, dialogs and the event queue.
 //
 // Each function is written in JavaScript (bridge.js, linked with --js-library); nothing else in
-// C++ knows the page. Rectangles are in CSS pixels of the page; colours are 0xRRGGBB. The
+// C++ knows the page. Drawing is in device pixels of the canvas; colours are 0xRRGGBB. The
 // functions marked "suspends" return only when the page answers, the engine's stack kept
 // meanwhile (Asyncify), so the browser goes on running.
 #pragma once
@@ -16,6 +16,12 @@ double js_page_width();
 double js_page_height();
 /// Sizes the canvas's backing store to the page at the device pixel ratio.
 void js_canvas_fit();
+/// The canvas's width in device pixels.
+int js_canvas_width();
+/// The canvas's height in device pixels.
+int js_canvas_height();
+/// Device pixels per CSS pixel.
+double js_pixel_ratio();
 
 /// Narrows drawing to a rectangle, within any narrowing already in force.
 void js_push_clip(double x, double y, double w, double h);
@@ -31,25 +37,30 @@ int js_picture_shared(int width, int height, int source);
 int js_picture_new(const std::uint8_t* rgba, int width, int height, int source);
 /// Forgets a picture handle.
 void js_picture_free(int id);
-/// Draws a picture stretched to a rectangle, nearest neighbour.
-void js_draw_picture(int id, double x, double y, double w, double h);
+/// Draws a picture stretched to a rectangle, nearest neighbour, only inside the clip
+/// rectangle (cx, cy, cw, ch).
+void js_draw_picture(int id, double x, double y, double w, double h, double cx, double cy,
+                     double cw, double ch);
 /// Draws `count` pictures, each as five numbers: handle, x, y, width, height (as
-/// js_draw_picture).
+/// js_draw_picture, within the clip in force).
 void js_draw_pictures(const double* items, int count);
-/// Draws a text in a rectangle: lines split at "\r\n"; `autosize` draws each line as
-/// measured, otherwise words wrap within the width. `family` is the game's font name.
-void js_draw_text(const char* text, const char* family, double sizePx, std::uint32_t colour,
-                  double x, double y, double w, double h, int centred, int autosize);
-/// Measures a text as js_draw_text draws it with `autosize`, in CSS pixels.
-void js_measure_text(const char* text, const char* family, double sizePx, double* width,
+/// Draws one line of text with its line box's top left corner at (x, y), only inside the clip
+/// rectangle (cx, cy, cw, ch). `family` is the game's font name, `sizePx` the em size.
+void js_draw_text(const char* line, const char* family, double sizePx, std::uint32_t colour,
+                  double x, double y, double cx, double cy, double cw, double ch);
+/// Measures one line as js_draw_text draws it: its width and the font's line height.
+void js_measure_text(const char* line, const char* family, double sizePx, double* width,
                      double* height);
 
 /// Takes the next input event into `event` (type, then up to five numbers). Waits up to
 /// `timeoutMs` for one (forever when negative, not at all when 0); answers 0 when none came.
 /// Suspends.
 int js_wait_event(double timeoutMs, double* event);
-/// Shows a popup menu (items split at "\n") at a point; answers the item's index or -1.
-/// Suspends.
+/// Takes the next key let go while an overlay had the keyboard into `event` (as
+/// js_wait_event); answers 0 when there is none.
+int js_take_dialog_key(double* event);
+/// Shows a popup menu (items split at "\n") at a point in CSS pixels; answers the item's
+/// index, or -1 when it is closed without a choice. Suspends.
 int js_popup_menu(const char* items, double x, double y);
 /// Asks a Yes/No question; answers 1 on Yes. Suspends.
 int js_ask_yes_no(const char* title, const char* text);

@@ -1,39 +1,55 @@
-// The browser's host: the toolkit layer drawn on one HTML canvas, its input taken from a queue.
+// The browser's host: the toolkit layer painted on one HTML canvas, its input taken from a queue.
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
-#include "ui/toolkit/TileGrid.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace tk {
 
-/// The host of the WebAssembly build. Make it the active host, lay out the controls
-/// (frmMain::CreateControls), run the load event, then Run: the game's event loop, which takes
-/// the page's input events from the queue until the game ends. Every pause and dialog waits
-/// on the same queue, so the page's JavaScript never calls into the game while it waits.
+/// The layer's drawing primitives on the page's canvas, in its device pixels. Pictures are
+/// batched and go to the page in one call; the batch is drawn before anything that may lie
+/// over it (a fill, a text, a picture with a clip of its own), so the order stays the layer's.
+class WebCanvas : public Canvas {
+public:
+    /// Starts painting `area`: nothing drawn until the next Flush leaves it.
+    void Begin(const PxRect& area);
+    void FillRect(const PxRect& r, Colour colour) override;
+    void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
+                  const PxRect& clip) override;
+    TextSize MeasureText(const std::string& line, const FontPx& font) override;
+    void Flush() override;
+
+private:
+    void DrawBatch();
+    PxRect area_;
+    bool open_ = false;
+    std::vector<double> batch_; // handle, x, y, width, height of each picture to draw
+    std::unordered_map<std::string, TextSize> measured_; // the page's answers, kept
+};
+
+/// The host of the WebAssembly build. Make it the active host, lay out the controls, run the
+/// load event, then Run: the game's event loop, which takes the page's input events from the
+/// queue until the game ends. Every pause and dialog waits on the same queue, so the page's
+/// JavaScript never calls into the game while it waits.
 class WebHost : public Host {
 public:
     WebHost();
 
-    /// Delivers queued events to the window's handlers until the game ends.
+    /// Delivers queued events to the layer's input router until the game ends. When the page
+    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike.
     void Run();
-    /// A short description of the window's state as JSON, for the page's tests; with `board`
-    /// also the picture (resource number) and owner of every tile.
-    std::string Describe(bool board) const;
 
     // Host: each service as ui/toolkit/Toolkit.h describes it.
     float ScreenWidth() override;
     float ScreenHeight() override;
-    void Changed(const Control& control) override;
-    void TileChanged(int index) override;
-    void Refresh(const Control& control) override;
-    void MeasureText(const Font& font, const std::string& text, float& width,
-                     float& height) override;
+    Canvas& Surface() override { return canvas_; }
+    void Invalidate(const PxRect& area) override;
+    void Present() override;
     int PopupMenu(const std::vector<std::string>& items) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
@@ -45,62 +61,16 @@ public:
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
-    /// A rectangle in CSS pixels.
-    struct Rect {
-        int X = 0, Y = 0, W = 0, H = 0;
-        bool Empty() const { return W <= 0 || H <= 0; }
-    };
-
 private:
-    // What a pointer event went to, topmost first as the panel stacks its children.
-    enum class Target { Board, Panel, Bar, Face, Selected, Button0, Messages = Button0 + 5 };
-    using Grid = tk::TileGrid;
-
-    // Painting.
-    void Invalidate(const Rect& r);
-    void InvalidatePanel();
-    void Flush();
-    void DrawTiles(const Rect& area);
-    // Adds the tile's picture handle and rectangle to `batch`, when it shows.
-    void DrawTile(int index, std::vector<double>& batch);
-    void DrawPanel();
-    void DrawLabel(const Label& label, const Rect& panel);
-    Rect TileRect(int index) const;
-    Rect PanelRect() const;
-    const Grid& CurrentGrid() const;
-    int TileAt(double x, double y) const;
-
-    // Input.
+    void FitView();
+    void Paint();
     void Handle(const double* event);
     void HandleAll();
-    void MouseDown(double x, double y, int button, int buttons, int shift);
-    void MouseUp(double x, double y, int button, int buttons, int shift);
-    void MouseMove(double x, double y, int buttons, int shift);
-    void KeyDown(int key, int shift);
-    void KeyUp(int key, int shift);
-    void LostFocus();
-    void DeliverMissedKeys();
-    Target HitTest(double x, double y) const;
-    const Label* LabelOf(Target t) const;
+    void TakeDialogKeys();
 
-    std::vector<Rect> dirty_;
-    std::vector<Rect> shown_; // where each tile was last drawn
-    Rect panelShown_;
-    std::vector<double> tileBatch_; // handle, x, y, width, height of each tile to draw
-    mutable Grid grid_;
-    mutable bool gridDirty_ = true;
-    double width_ = 0, height_ = 0;
-
-    bool holding_ = false; // a button is down; `grab_` takes the mouse until all are up
-    Target grab_ = Target::Board;
-    bool boardHolding_ = false;
-    int boardPressed_ = -1;
-    bool labelPressed_[11] = {};
-    double pointerX_ = 0, pointerY_ = 0;
-    std::set<int> held_; // keys that went down on the panel and have not come up yet
-    std::vector<std::pair<int, int>> missed_; // held keys (and shift) let go while the window
-                                              // took no input
-
+    WebCanvas canvas_;
+    std::vector<PxRect> pending_; // areas invalidated and not yet painted
+    double layoutWidth_ = 0, layoutHeight_ = 0; // CSS pixels the window was laid out for
     std::uint64_t seedCounter_ = 0, lastSeed_ = 0;
     bool quit_ = false;
 };

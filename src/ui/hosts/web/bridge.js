@@ -13,9 +13,6 @@ mergeInto(LibraryManager.library, {
     painted: false,
 
     page: function() { return Module['morva']; },
-    // Device pixels for a CSS pixel position; edges are rounded so that touching
-    // rectangles still touch at any pixel ratio.
-    dev: function(v) { return Math.round(v * MorvaPage.dpr); },
     colour: function(c) { return '#' + ('000000' + (c >>> 0).toString(16)).slice(-6); },
     // The game's fonts, with the free look-alikes shipped with the page.
     family: function(name) {
@@ -42,24 +39,14 @@ mergeInto(LibraryManager.library, {
       if (!MorvaPage.measure) MorvaPage.measure = document.createElement('canvas').getContext('2d');
       return MorvaPage.measure;
     },
+    // A dialog's text in lines as the game writes them, for the page's own layout.
     lines: function(text) {
       return text.split('\r\n').map(function(l) { return l.replace(/[\r\n]/g, ' '); });
     },
-    // Words wrapped within `width` as a label of fixed size shows them; a word longer than
-    // the width stands alone on its line and is clipped.
-    wrap: function(ctx, line, width) {
-      var words = line.split(' '), out = [], cur = '';
-      for (var i = 0; i < words.length; i++) {
-        var next = cur === '' ? words[i] : cur + ' ' + words[i];
-        if (cur !== '' && ctx.measureText(next).width > width) {
-          out.push(cur);
-          cur = words[i];
-        } else {
-          cur = next;
-        }
-      }
-      out.push(cur);
-      return out;
+    // An event (type, then up to five numbers) into the game's memory at `out`.
+    put: function(e, out) {
+      for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = +(e[i] || 0);
+      return 1;
     },
     // One overlay at a time takes every click and key of the page until it is answered.
     overlay: function(onKey, modal) {
@@ -155,13 +142,19 @@ mergeInto(LibraryManager.library, {
     MorvaPage.ctx = c.getContext('2d', { alpha: false });
     MorvaPage.ctx.imageSmoothingEnabled = false;
   },
+  js_canvas_width__deps: ['$MorvaPage'],
+  js_canvas_width: function() { return MorvaPage.canvas.width; },
+  js_canvas_height__deps: ['$MorvaPage'],
+  js_canvas_height: function() { return MorvaPage.canvas.height; },
+  js_pixel_ratio__deps: ['$MorvaPage'],
+  js_pixel_ratio: function() { return MorvaPage.dpr; },
 
   js_push_clip__deps: ['$MorvaPage'],
   js_push_clip: function(x, y, w, h) {
-    var d = MorvaPage.dev, ctx = MorvaPage.ctx;
+    var ctx = MorvaPage.ctx;
     ctx.save();
     ctx.beginPath();
-    ctx.rect(d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+    ctx.rect(x, y, w, h);
     ctx.clip();
   },
   js_pop_clip__deps: ['$MorvaPage'],
@@ -169,9 +162,9 @@ mergeInto(LibraryManager.library, {
 
   js_fill_rect__deps: ['$MorvaPage'],
   js_fill_rect: function(x, y, w, h, colour) {
-    var d = MorvaPage.dev, ctx = MorvaPage.ctx;
+    var ctx = MorvaPage.ctx;
     ctx.fillStyle = MorvaPage.colour(colour);
-    ctx.fillRect(d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+    ctx.fillRect(x, y, w, h);
     if (!MorvaPage.painted) {
       MorvaPage.painted = true;
       // The first frame the player sees, for the start-up benchmark.
@@ -203,69 +196,54 @@ mergeInto(LibraryManager.library, {
   js_picture_free__deps: ['$MorvaPage'],
   js_picture_free: function(id) { delete MorvaPage.pictures[id]; },
   js_draw_picture__deps: ['$MorvaPage'],
-  js_draw_picture: function(id, x, y, w, h) {
-    var p = MorvaPage.pictures[id];
+  js_draw_picture: function(id, x, y, w, h, cx, cy, cw, ch) {
+    var p = MorvaPage.pictures[id], ctx = MorvaPage.ctx;
     if (!p) return;
-    var d = MorvaPage.dev;
-    MorvaPage.ctx.drawImage(p, d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(cx, cy, cw, ch);
+    ctx.clip();
+    ctx.drawImage(p, x, y, w, h);
+    ctx.restore();
   },
 
   js_draw_pictures__deps: ['$MorvaPage'],
   js_draw_pictures: function(items, count) {
-    var d = MorvaPage.dev, ctx = MorvaPage.ctx, pictures = MorvaPage.pictures;
+    var ctx = MorvaPage.ctx, pictures = MorvaPage.pictures;
     for (var i = 0, at = items >> 3; i < count; i++, at += 5) {
       var p = pictures[HEAPF64[at]];
-      if (!p) continue;
-      var x = HEAPF64[at + 1], y = HEAPF64[at + 2], w = HEAPF64[at + 3], h = HEAPF64[at + 4];
-      ctx.drawImage(p, d(x), d(y), d(x + w) - d(x), d(y + h) - d(y));
+      if (p) ctx.drawImage(p, HEAPF64[at + 1], HEAPF64[at + 2], HEAPF64[at + 3], HEAPF64[at + 4]);
     }
   },
 
   js_draw_text__deps: ['$MorvaPage'],
-  js_draw_text: function(textPtr, familyPtr, sizePx, colour, x, y, w, h, centred, autosize) {
-    var text = UTF8ToString(textPtr), family = UTF8ToString(familyPtr);
-    var ctx = MorvaPage.ctx, dpr = MorvaPage.dpr, d = MorvaPage.dev;
+  js_draw_text: function(linePtr, familyPtr, sizePx, colour, x, y, cx, cy, cw, ch) {
+    var line = UTF8ToString(linePtr), family = UTF8ToString(familyPtr), ctx = MorvaPage.ctx;
     var m = MorvaPage.metricsOf(family, sizePx);
-    var measure = MorvaPage.measureContext();
-    measure.font = MorvaPage.font(family, sizePx);
-    var lines = MorvaPage.lines(text);
-    if (!autosize) {
-      var wrapped = [];
-      lines.forEach(function(l) { wrapped = wrapped.concat(MorvaPage.wrap(measure, l, w)); });
-      lines = wrapped;
-    }
-    ctx.font = MorvaPage.font(family, sizePx * dpr);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(cx, cy, cw, ch);
+    ctx.clip();
+    ctx.font = MorvaPage.font(family, sizePx);
     ctx.fillStyle = MorvaPage.colour(colour);
     ctx.textBaseline = 'alphabetic';
-    for (var i = 0; i < lines.length; i++) {
-      if (lines[i] === '') continue;
-      var top = i * m.height;
-      if (top >= h) break;
-      var lx = centred ? Math.floor((w - measure.measureText(lines[i]).width) / 2) : 0;
-      ctx.fillText(lines[i], d(x + lx), d(y + top) + Math.round(m.ascent * dpr));
-    }
+    ctx.fillText(line, x, y + Math.round(m.ascent));
+    ctx.restore();
   },
   js_measure_text__deps: ['$MorvaPage'],
-  js_measure_text: function(textPtr, familyPtr, sizePx, widthPtr, heightPtr) {
-    var text = UTF8ToString(textPtr), family = UTF8ToString(familyPtr);
+  js_measure_text: function(linePtr, familyPtr, sizePx, widthPtr, heightPtr) {
+    var line = UTF8ToString(linePtr), family = UTF8ToString(familyPtr);
     var ctx = MorvaPage.measureContext();
     ctx.font = MorvaPage.font(family, sizePx);
-    var lines = MorvaPage.lines(text), w = 0;
-    lines.forEach(function(l) { w = Math.max(w, Math.ceil(ctx.measureText(l).width)); });
-    var m = MorvaPage.metricsOf(family, sizePx);
-    HEAPF64[widthPtr >> 3] = w;
-    HEAPF64[heightPtr >> 3] = lines.length * m.height;
+    HEAPF64[widthPtr >> 3] = Math.ceil(ctx.measureText(line).width);
+    HEAPF64[heightPtr >> 3] = MorvaPage.metricsOf(family, sizePx).height;
   },
 
   js_wait_event__deps: ['$MorvaPage'],
   js_wait_event: function(timeoutMs, out) {
     return Asyncify.handleSleep(function(wakeUp) {
       var page = MorvaPage.page(), q = page.queue;
-      function take() {
-        var e = q.shift();
-        for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = +(e[i] || 0);
-        return 1;
-      }
+      function take() { return MorvaPage.put(q.shift(), out); }
       if (!MorvaPage.waited) {
         MorvaPage.waited = true;
         performance.mark('morva-started');
@@ -280,6 +258,12 @@ mergeInto(LibraryManager.library, {
       };
       if (timeoutMs > 0) timer = setTimeout(page.waiter, timeoutMs);
     });
+  },
+
+  js_take_dialog_key__deps: ['$MorvaPage'],
+  js_take_dialog_key: function(out) {
+    var e = MorvaPage.page().dialogKeys.shift();
+    return e ? MorvaPage.put(e, out) : 0;
   },
 
   js_popup_menu__deps: ['$MorvaPage'],

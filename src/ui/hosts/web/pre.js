@@ -5,17 +5,20 @@ Module['morva'] = (function() {
   var page = {
     canvas: document.getElementById('morva-canvas'),
     queue: [],
+    dialogKeys: [], // keys let go while an overlay had the keyboard, for the game to take
+    blurred: false,
     waiter: null,  // wakes the game when it waits for the next event
     dialog: null,  // the open overlay: it takes the keys
     ended: false
   };
-  var MouseDown = 1, MouseUp = 2, MouseMove = 3, KeyDown = 4, KeyUp = 5, Blur = 6, Resize = 7;
+  var PointerDown = 1, PointerUp = 2, PointerMove = 3, KeyDown = 4, KeyUp = 5, Blur = 6, Resize = 7,
+      Focus = 8;
 
   function push(e) {
     if (page.ended) return;
     var last = page.queue[page.queue.length - 1];
     // Moves and resizes that follow each other only matter by their last one.
-    if (last && (e[0] === MouseMove || e[0] === Resize) && last[0] === e[0] && last[4] === e[4])
+    if (last && (e[0] === PointerMove || e[0] === Resize) && last[0] === e[0] && last[4] === e[4])
       page.queue[page.queue.length - 1] = e;
     else
       page.queue.push(e);
@@ -24,9 +27,24 @@ Module['morva'] = (function() {
   // The game's button codes: left 1, right 2, middle 4.
   function button(e) { return [1, 4, 2][e.button] || 0; }
   function shift(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); }
-  function mouse(type, e) {
-    var r = page.canvas.getBoundingClientRect();
-    push([type, e.clientX - r.left, e.clientY - r.top, button(e), e.buttons & 7, shift(e)]);
+  // At the canvas's device pixels, where the game draws.
+  function pointer(type, e, button, buttons, shift) {
+    var c = page.canvas, r = c.getBoundingClientRect();
+    var sx = r.width ? c.width / r.width : 1, sy = r.height ? c.height / r.height : 1;
+    push([type, (e.clientX - r.left) * sx, (e.clientY - r.top) * sy, button, buttons, shift]);
+  }
+  function mouse(type, e) { pointer(type, e, button(e), e.buttons & 7, shift(e)); }
+  // The window has the keyboard again: the game hears of it once.
+  function focused() {
+    if (!page.blurred) return;
+    page.blurred = false;
+    push([Focus]);
+  }
+  function blurred() {
+    push([Blur]);
+    page.blurred = true;
+    // A blur that left the page its focus (a frame's, a test's) is over at once.
+    if (document.hasFocus() && document.visibilityState !== 'hidden') focused();
   }
   // Keys the browser would use itself (scrolling, moving the focus, finding); the rest,
   // with the control key, stay the browser's.
@@ -35,10 +53,23 @@ Module['morva'] = (function() {
   page.canvas.addEventListener('mousedown', function(e) {
     e.preventDefault();
     window.focus();
-    if (!page.dialog) mouse(MouseDown, e);
+    focused();
+    if (!page.dialog) mouse(PointerDown, e);
   });
-  window.addEventListener('mouseup', function(e) { if (!page.dialog) mouse(MouseUp, e); });
-  window.addEventListener('mousemove', function(e) { if (!page.dialog) mouse(MouseMove, e); });
+  window.addEventListener('mouseup', function(e) { if (!page.dialog) mouse(PointerUp, e); });
+  window.addEventListener('mousemove', function(e) { if (!page.dialog) mouse(PointerMove, e); });
+  // A finger is the left button: down, moves while held, up. Its pointer events stand for the
+  // mouse events the browser would make up afterwards, which it then leaves out.
+  function touch(type, held, e) {
+    if (e.pointerType !== 'touch' || !e.isPrimary) return;
+    e.preventDefault();
+    if (type === PointerDown) focused();
+    if (!page.dialog) pointer(type, e, 1, held, 0);
+  }
+  page.canvas.addEventListener('pointerdown', function(e) { touch(PointerDown, 1, e); });
+  page.canvas.addEventListener('pointermove', function(e) { touch(PointerMove, 1, e); });
+  page.canvas.addEventListener('pointerup', function(e) { touch(PointerUp, 0, e); });
+  page.canvas.addEventListener('pointercancel', function(e) { touch(PointerUp, 0, e); });
   // The right button is the game's: the browser's own menu stays away from the game.
   window.addEventListener('contextmenu', function(e) {
     if (e.target === page.canvas || page.dialog) e.preventDefault();
@@ -50,24 +81,30 @@ Module['morva'] = (function() {
     }
     if (page.ended) return;
     if (mine[e.keyCode] && !e.ctrlKey && !e.metaKey) e.preventDefault();
-    // A held key repeats; the game sees one key down until the real release.
-    if (!e.repeat) push([KeyDown, e.keyCode, shift(e)]);
+    focused();
+    push([KeyDown, e.keyCode, shift(e), e.repeat ? 1 : 0]);
   });
   // A release always reaches the game, also while an overlay has the keyboard: a key held
-  // to open the menu is mostly let go while the menu is open. Such a release is marked, as
-  // only a key held down on the game's panel comes up there.
+  // to open the menu is mostly let go while the menu is open. The game takes those when the
+  // overlay has closed, as let go while its dialog was open.
   window.addEventListener('keyup', function(e) {
-    push([KeyUp, e.keyCode, shift(e), page.dialog ? 1 : 0]);
+    if (page.ended) return;
+    if (page.dialog) page.dialogKeys.push([KeyUp, e.keyCode, shift(e)]);
+    else push([KeyUp, e.keyCode, shift(e)]);
   });
-  window.addEventListener('blur', function() { push([Blur]); });
+  window.addEventListener('blur', blurred);
+  window.addEventListener('focus', focused);
   document.addEventListener('visibilitychange', function() {
-    if (document.visibilityState === 'hidden') push([Blur]);
+    if (document.visibilityState === 'hidden') blurred();
+    else if (document.hasFocus()) focused();
   });
   window.addEventListener('resize', function() { push([Resize]); });
 
-  // For the page's tests: the window's state as the game holds it.
+  // For the page's tests: the window's state as the game holds it, in a site built with it
+  // (tools/web.sh test); null in the product's.
   page.describe = function(board) {
-    return JSON.parse(UTF8ToString(Module['_morva_describe'](board ? 1 : 0)));
+    var describe = Module['_morva_describe'];
+    return describe ? JSON.parse(UTF8ToString(describe(board ? 1 : 0))) : null;
   };
   return page;
 })();
