@@ -278,7 +278,7 @@ async function killEnemyCastles(page) {
 }
 
 module.exports = {
-  dist, Tile, RowLeft, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
+  dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
   killEnemyCastles,
