@@ -120,8 +120,19 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event) {
     afterEvent_();
 }
 
+void FormWindow::TakeFocus() {
+    if (hasFocus_)
+        return;
+    hasFocus_ = true;
+    tk::input::FocusGained();
+    afterEvent_();
+}
+
 void FormWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    // A key event reaches the window that has the keyboard, also where the platform did not
+    // say it had come back (a window system may not give it back after a dialog of ours).
+    TakeFocus();
     tk::input::KeyDown(KeyCode(*event), ShiftState(event->modifiers()), event->isAutoRepeat());
     afterEvent_();
 }
@@ -131,6 +142,7 @@ void FormWindow::keyReleaseEvent(QKeyEvent* event) {
     // A held key repeats as a release and a press each time; only the last release is real.
     if (event->isAutoRepeat())
         return;
+    TakeFocus();
     tk::input::KeyUp(KeyCode(*event), ShiftState(event->modifiers()));
     afterEvent_();
 }
@@ -138,12 +150,16 @@ void FormWindow::keyReleaseEvent(QKeyEvent* event) {
 void FormWindow::focusInEvent(QFocusEvent* event) {
     // No focus mark: the window looks the same with and without the focus.
     event->accept();
-    tk::input::FocusGained();
-    afterEvent_();
+    TakeFocus();
 }
 
 void FormWindow::focusOutEvent(QFocusEvent* event) {
     event->accept();
+    // A menu of the program's own takes the keyboard while it is open (the layer takes no
+    // input then, and its key releases reach the router): the window keeps the focus.
+    if (event->reason() == Qt::PopupFocusReason || !hasFocus_)
+        return;
+    hasFocus_ = false;
     tk::input::FocusLost();
 }
 

@@ -41,9 +41,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    /// The window has the keyboard (again): the router hears of it once.
+    void TakeFocus();
+
     QtCanvas& canvas_;
     std::function<void()> afterEvent_;
-    qreal ratio_ = 1; // device pixels per logical pixel, as last given to the layer
+    qreal ratio_ = 1;      // device pixels per logical pixel, as last given to the layer
+    bool hasFocus_ = true; // what the router was last told of the keyboard focus
 };
 
 } // namespace tk::qt
