@@ -1,10 +1,16 @@
-// The real window offscreen: placement, painting, input routing, the event pump and the dialogs.
+// The real window offscreen: what it paints, where its input lands, the event pump and the dialogs.
+//
+// The window is one widget painted by the layer; these tests read its pixels (grab) and send
+// it input as the windowing system does, so they prove the host's translation and drawing.
+// The router's own rules (capture, held keys, the click rule) are tested on the in-memory host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QAbstractButton>
@@ -17,44 +23,68 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
-#include "ui/hosts/qt/BoardWidget.h"
-#include "ui/hosts/qt/PanelWidgets.h"
 #include "ui/hosts/qt/QtHost.h"
-#include "ui/hosts/qt/QtSupport.h"
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Input.h"
+#include "ui/toolkit/Painter.h"
 
 namespace {
 
-using tk::qt::BoardWidget;
-
 QRgb Rgb(tk::Colour c) { return 0xFF000000u | c; }
+
+// Counts the paint events of the window and keeps the region of the last one.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    int Paints = 0;
+    QRegion Last;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+            Last = static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
 
 class QtWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         tk::ResetEnded();
+        tk::input::ResetInput();
+        tk::ResetDamage();
         mGlobals::ResetGlobals();
         host = std::make_unique<tk::QtHost>();
         tk::SetHost(host.get());
         frmMain::CreateControls();
         host->BuildWindow();
-        ASSERT_TRUE(tk::qt::Dispatch(frmMain::Form_Load)) << "the load event ended the program";
+        ASSERT_TRUE(tk::Deliver(frmMain::Form_Load)) << "the load event ended the program";
         host->ShowWindow();
+        watch = std::make_unique<PaintWatch>(Win());
         Settle();
     }
 
     void TearDown() override {
+        watch.reset();
         host.reset();
         tk::ResetEnded();
     }
 
-    // Lets every pending event (expose, layout, paint) be handled.
+    // Lets every pending event (expose, layout, paint) be handled. The tests change records
+    // outside any window event, which the game never does: their changes are passed on here,
+    // as the end of an event passes them on.
     static void Settle() {
+        tk::FlushChanges();
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -62,15 +92,33 @@ protected:
     }
 
     QWidget* Win() const { return host->Window(); }
-    BoardWidget* Board() const { return host->BoardView(); }
-    QWidget* Widget(const tk::Control& c) const { return host->WidgetOf(c); }
-    QPoint CentreOf(const tk::Control& c) const {
-        QWidget* w = Widget(c);
-        return w->mapTo(Win(), w->rect().center());
+    qreal Ratio() const { return Win()->devicePixelRatioF(); }
+    // Device pixels as the logical pixels of the window that hold them.
+    QRect Logical(const tk::PxRect& r) const {
+        const qreal k = Ratio();
+        const int x0 = static_cast<int>(std::floor(r.X / k)), y0 = static_cast<int>(std::floor(r.Y / k));
+        const int x1 = static_cast<int>(std::ceil(r.Right() / k));
+        const int y1 = static_cast<int>(std::ceil(r.Bottom() / k));
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    QRect RectOf(const tk::Control& c) const { return Logical(tk::ControlRect(c)); }
+    QRect TileRect(int k) const { return Logical(tk::TileRect(k)); }
+    QPoint CentreOf(const tk::PxRect& r) const {
+        return QPointF((r.X + r.W / 2.0) / Ratio(), (r.Y + r.H / 2.0) / Ratio()).toPoint();
+    }
+    QPoint CentreOf(const tk::Control& c) const { return CentreOf(tk::ControlRect(c)); }
+    // The window's pixels, one a device pixel.
+    QImage Shot() const { return Win()->grab().toImage(); }
+    QRgb PixelAt(const QImage& shot, double x, double y) const {
+        return shot.pixel(static_cast<int>(x), static_cast<int>(y));
+    }
+    // The panel's pixel at (x, y) logical pixels from its corner, at scale 1.
+    QRgb PanelPixel(int x, int y) const {
+        const QRect panel = RectOf(frmMain::Tools);
+        return Shot().pixel(panel.x() + x, panel.y() + y);
     }
 
-    // Input goes to the window, as from the windowing system, so that Qt picks the widget
-    // under the point (stacking, disabled widgets, the implicit grab while a button is held).
+    // Input goes to the window, as from the windowing system.
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(at), QPointF(Win()->mapToGlobal(at)), button, held,
                       Qt::NoModifier);
@@ -92,106 +140,161 @@ protected:
     // two above the last.
     int FreeTile() const {
         const int k = (mGlobals::LastIndex() / mGlobals::RowLen - 2) * mGlobals::RowLen;
-        EXPECT_TRUE(Board()->rect().contains(Board()->TileRect(k + 2)));
+        EXPECT_TRUE(Win()->rect().contains(TileRect(k + 2)));
         return k;
     }
 
     std::unique_ptr<tk::QtHost> host;
+    std::unique_ptr<PaintWatch> watch;
 };
+
+// Whether the shown pixel at device pixel (x, y) of tile `k` is the picture's pixel under it
+// (nearest neighbour), or one beside that one.
+bool ShowsPicturePixel(const tk::Picture& pic, const tk::PxRect& r, int x, int y, QRgb shown) {
+    const int sx = static_cast<int>((x - r.X + 0.5) * pic.Width / r.W);
+    const int sy = static_cast<int>((y - r.Y + 0.5) * pic.Height / r.H);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = std::clamp(sx + dx, 0, pic.Width - 1);
+            const int py = std::clamp(sy + dy, 0, pic.Height - 1);
+            if ((pic.Pixels[static_cast<std::size_t>(py * pic.Width + px)] | 0xFF000000u) == shown)
+                return true;
+        }
+    return false;
+}
+
+// The window at any scale (the suite runs again with QT_SCALE_FACTOR 1.5 and 2): its
+// screenshot read tile by tile, a click on a label, and a disabled label's grey text.
+using QtWindowAtAnyScale = QtWindow;
+
+TEST_F(QtWindowAtAnyScale, ScreenshotShowsEveryTilesPictureTileByTile) {
+    const QImage shot = Shot();
+    ASSERT_EQ(shot.width(), tk::CurrentView().Width);
+    ASSERT_EQ(shot.height(), tk::CurrentView().Height);
+    EXPECT_DOUBLE_EQ(tk::CurrentView().Scale, Ratio() / 15.0);
+    const tk::PxRect panel = tk::ControlRect(frmMain::Tools);
+    int checked = 0;
+    for (int k = 0; k <= frmMain::Board.UBound(); ++k) {
+        const tk::ImageRec& rec = frmMain::Board[k];
+        const tk::PxRect r = tk::TileRect(k);
+        if (!rec.Visible || !rec.Picture || !tk::Intersect(r, panel).Empty() ||
+            r.Right() > shot.width() || r.Bottom() > shot.height())
+            continue;
+        SCOPED_TRACE("tile " + std::to_string(k));
+        // Its corners and its middle show its own picture, nearest-neighbour scaled.
+        const int probes[][2] = {{r.X, r.Y},
+                                 {r.Right() - 1, r.Y},
+                                 {r.X, r.Bottom() - 1},
+                                 {r.Right() - 1, r.Bottom() - 1},
+                                 {r.X + r.W / 2, r.Y + r.H / 2}};
+        for (const auto& p : probes) {
+            const QRgb shown = shot.pixel(p[0], p[1]);
+            ASSERT_TRUE(ShowsPicturePixel(*rec.Picture, r, p[0], p[1], shown))
+                << "pixel " << p[0] << "," << p[1] << " shows " << std::hex << shown;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    // Outside the tiles the window's background shows.
+    EXPECT_EQ(shot.pixel(2, shot.height() / 2), Rgb(frmMain::FormColour));
+}
+
+TEST_F(QtWindowAtAnyScale, ARealClickLandsOnTheLabelUnderIt) {
+    // The close label lies over the title bar's right end.
+    Click(CentreOf(frmMain::lButton[4]));
+    EXPECT_TRUE(tk::Ended());
+    EXPECT_TRUE(host->QuitRequested());
+}
+
+TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
+    tk::Label& info = frmMain::lSelected;
+    info.SetCaption("Soldier  (1)\r\nMoney: 250");
+    info.SetForeColor(0x0000FF);
+    const auto colours = [&] {
+        Settle();
+        const QImage shot = Shot();
+        const tk::PxRect r = tk::ControlRect(info);
+        std::set<QRgb> seen;
+        for (int y = r.Y; y < r.Bottom(); ++y)
+            for (int x = r.X; x < r.Right(); ++x)
+                seen.insert(shot.pixel(x, y));
+        return seen;
+    };
+    const std::set<QRgb> enabled = colours();
+    EXPECT_TRUE(enabled.count(Rgb(0x0000FF)));
+    EXPECT_FALSE(enabled.count(Rgb(tk::DisabledText)));
+    info.SetEnabled(false);
+    const std::set<QRgb> disabled = colours();
+    EXPECT_TRUE(disabled.count(Rgb(tk::DisabledText)));
+    EXPECT_FALSE(disabled.count(Rgb(0x0000FF)));
+}
 
 TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(Win()->geometry(), screen);
     EXPECT_TRUE(Win()->isVisible());
     EXPECT_TRUE(Win()->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(Board()->geometry(), QRect(QPoint(0, 0), screen.size()));
+    EXPECT_EQ(tk::CurrentView().Width, screen.width());
+    EXPECT_EQ(tk::CurrentView().Height, screen.height());
     EXPECT_FLOAT_EQ(host->ScreenWidth(), static_cast<float>(screen.width() * 15));
     EXPECT_FLOAT_EQ(host->ScreenHeight(), static_cast<float>(screen.height() * 15));
     // The board follows the screen: 30-pixel tiles from 8 pixels in, one row per 30 pixels.
     EXPECT_EQ(mGlobals::RowLen, (screen.width() - 8 - 1) / 30);
     // Outside the tiles the window's background shows.
-    const QImage shot = Board()->grab(QRect(0, 0, 8, screen.height())).toImage();
-    EXPECT_EQ(shot.pixel(3, screen.height() / 2), Rgb(frmMain::FormColour));
+    EXPECT_EQ(Shot().pixel(3, screen.height() / 2), Rgb(frmMain::FormColour));
 }
 
 TEST_F(QtWindow, PanelSitsWhereItIsLaidOutAndHoldsTheFocus) {
-    QWidget* panel = host->Panel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->geometry(), QRect(8, 40, 281, 121));
-    EXPECT_EQ(Widget(frmMain::Bar)->geometry(), QRect(0, 0, 281, 17));
-    EXPECT_EQ(Widget(frmMain::lButton[4])->geometry(), QRect(260, 1, 17, 15));
-    EXPECT_EQ(Widget(frmMain::lButton[0])->geometry(), QRect(192, 24, 97, 17));
-    EXPECT_EQ(Widget(frmMain::Face)->geometry(), QRect(0, 16, 87, 85));
+    EXPECT_EQ(RectOf(frmMain::Tools), QRect(8, 40, 281, 121));
+    EXPECT_EQ(RectOf(frmMain::Bar), QRect(8, 40, 281, 17));
+    EXPECT_EQ(RectOf(frmMain::lButton[4]), QRect(268, 41, 17, 15));
+    EXPECT_EQ(Logical(tk::FullRect(frmMain::lButton[0])), QRect(200, 64, 97, 17));
+    EXPECT_EQ(RectOf(frmMain::Face), QRect(8, 56, 87, 85));
     // The close label lies over the title bar, so a point on it belongs to it.
-    EXPECT_EQ(Win()->childAt(CentreOf(frmMain::lButton[4])), Widget(frmMain::lButton[4]));
-    EXPECT_EQ(Win()->focusWidget(), panel);
-    EXPECT_EQ(panel->focusPolicy(), Qt::StrongFocus);
-    EXPECT_EQ(Board()->focusPolicy(), Qt::NoFocus);
-    for (const auto& b : frmMain::lButton)
-        EXPECT_EQ(Widget(b)->focusPolicy(), Qt::NoFocus);
+    const QPoint close = CentreOf(frmMain::lButton[4]);
+    EXPECT_EQ(tk::input::HitTest(close.x(), close.y()).control, &frmMain::lButton[4]);
+    // The window is the one widget, and it holds the keyboard focus for the panel.
+    EXPECT_EQ(QApplication::focusWidget(), Win());
+    EXPECT_EQ(Win()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(Win()->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(tk::MainForm()->Focus(), &frmMain::Tools);
     // The panel's background and its white top edge, drawn above the title bar.
-    const QImage shot = panel->grab().toImage();
-    EXPECT_EQ(shot.pixel(150, 0), Rgb(0xFFFFFF));
-    EXPECT_EQ(shot.pixel(150, 8), Rgb(frmMain::BarColour));
-    EXPECT_EQ(shot.pixel(278, 60), Rgb(0x404040)); // the right edge
-    EXPECT_EQ(shot.pixel(230, 112), Rgb(frmMain::FormColour));
+    EXPECT_EQ(PanelPixel(150, 0), Rgb(0xFFFFFF));
+    EXPECT_EQ(PanelPixel(150, 8), Rgb(frmMain::BarColour));
+    EXPECT_EQ(PanelPixel(278, 60), Rgb(0x404040)); // the right edge
+    EXPECT_EQ(PanelPixel(230, 112), Rgb(frmMain::FormColour));
 }
 
-TEST_F(QtWindow, TilesShowTheirPictures) {
-    const int checked[] = {0, mGlobals::RowLen + 3, FreeTile(), mGlobals::HomeCastle};
-    for (int k : checked) {
-        SCOPED_TRACE("tile " + std::to_string(k));
-        const tk::ImageRec& rec = frmMain::Board[k];
-        ASSERT_TRUE(rec.Visible);
-        ASSERT_TRUE(rec.Picture);
-        ASSERT_EQ(rec.Picture->Width, 32);
-        const QRect r = Board()->TileRect(k);
-        EXPECT_EQ(r.size(), QSize(30, 30));
-        const QImage shot = Board()->grab(r).toImage();
-        // Nearest-neighbour scaling: the shown pixel is one of the picture's pixels nearby.
-        const int probes[][2] = {{4, 4}, {15, 15}, {25, 20}};
-        for (const auto& p : probes) {
-            const QRgb shown = shot.pixel(p[0], p[1]);
-            bool found = false;
-            const int sx = p[0] * 32 / 30, sy = p[1] * 32 / 30;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int x = std::clamp(sx + dx, 0, 31), y = std::clamp(sy + dy, 0, 31);
-                    found = (rec.Picture->Pixels[static_cast<std::size_t>(y * 32 + x)] |
-                             0xFF000000u) == shown;
-                }
-            EXPECT_TRUE(found) << "pixel " << p[0] << "," << p[1] << " shows " << std::hex << shown;
-        }
-    }
-    // A new picture shows on its tile only.
+TEST_F(QtWindow, ANewPictureShowsOnItsTileOnly) {
     const int k = FreeTile();
     frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x123456));
     Settle();
-    const QImage tile = Board()->grab(Board()->TileRect(k)).toImage();
+    const QImage shot = Shot();
+    const QRect r = TileRect(k);
+    EXPECT_EQ(r.size(), QSize(30, 30));
     for (int y = 0; y < 30; y += 7)
         for (int x = 0; x < 30; x += 7)
-            EXPECT_EQ(tile.pixel(x, y), Rgb(0x123456));
-    const QImage next = Board()->grab(Board()->TileRect(k + 1)).toImage();
-    EXPECT_NE(next.pixel(15, 15), Rgb(0x123456));
+            EXPECT_EQ(shot.pixel(r.x() + x, r.y() + y), Rgb(0x123456));
+    const QRect next = TileRect(k + 1);
+    EXPECT_NE(shot.pixel(next.center()), Rgb(0x123456));
 }
 
 TEST_F(QtWindow, TileChangeRepaintsOnlyThatTile) {
     const int k = FreeTile() + 2;
-    const int before = Board()->PaintCount();
+    const int before = watch->Paints;
     frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x00FF00));
     Settle();
-    EXPECT_EQ(Board()->PaintCount(), before + 1);
-    EXPECT_EQ(Board()->LastPaintRegion(), QRegion(Board()->TileRect(k)));
-    EXPECT_EQ(Board()->TilesDrawnLastPaint(), 1);
+    EXPECT_EQ(watch->Paints, before + 1);
+    EXPECT_EQ(watch->Last, QRegion(TileRect(k)));
 }
 
 TEST_F(QtWindow, HiddenEmptyOrMovedTilesLeaveTheBackground) {
     const int k = FreeTile() + 4;
-    const QRect place = Board()->TileRect(k);
+    const QRect place = TileRect(k);
     const QPoint mid = place.center();
     const auto shownAt = [&](QPoint p) {
         Settle();
-        return Board()->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0);
+        return Shot().pixel(p);
     };
     frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0xFF0000));
     EXPECT_EQ(shownAt(mid), Rgb(0xFF0000));
@@ -206,85 +309,89 @@ TEST_F(QtWindow, HiddenEmptyOrMovedTilesLeaveTheBackground) {
     frmMain::Board.SetTop(k, frmMain::Board[k].Top + 30.0f);
     EXPECT_EQ(shownAt(place.topLeft() + QPoint(10, 0)), Rgb(frmMain::FormColour));
     EXPECT_EQ(shownAt(place.topLeft() + QPoint(10, 2)), Rgb(0xFF0000));
-    EXPECT_EQ(Board()->TileAt(place.topLeft() + QPoint(10, 2)), k);
-    EXPECT_EQ(Board()->TileAt(place.topLeft() + QPoint(10, 0)), -1);
+    const QPoint on = place.topLeft() + QPoint(10, 2), off = place.topLeft() + QPoint(10, 0);
+    EXPECT_EQ(tk::input::HitTest(on.x(), on.y()).tile, k);
+    EXPECT_EQ(tk::input::HitTest(off.x(), off.y()).tile, -1);
 }
 
-TEST_F(QtWindow, FullRepaintDrawsEachExposedTileOnce) {
-    Board()->repaint();
-    // The opaque panel is cut out of the board's paint region by Qt; every tile that meets
-    // the rest is drawn, and just once even where it meets several of its rectangles.
-    const QRegion& region = Board()->LastPaintRegion();
-    EXPECT_GT(region.rectCount(), 1);
-    int exposed = 0;
-    for (int i = 0; i <= frmMain::Board.UBound(); ++i)
-        if (frmMain::Board[i].Visible && region.intersects(Board()->TileRect(i)))
-            ++exposed;
-    EXPECT_GT(exposed, 100);
-    EXPECT_EQ(Board()->TilesDrawnLastPaint(), exposed);
+TEST_F(QtWindow, FullRepaintShowsTheSamePixels) {
+    const QImage before = Shot();
+    const int paints = watch->Paints;
+    Win()->repaint();
+    EXPECT_EQ(watch->Paints, paints + 1);
+    EXPECT_EQ(watch->Last, QRegion(Win()->rect()));
+    EXPECT_EQ(Shot(), before);
 }
 
 TEST_F(QtWindow, RefreshPaintsWhatChangedAtOnceAndNothingElse) {
     Settle();
-    const int before = Board()->PaintCount();
-    frmMain::Board.SetPicture(FreeTile(), tk::SolidPicture(32, 32, 0x00FF00));
+    const int before = watch->Paints;
+    const int k = FreeTile();
+    frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x00FF00));
     frmMain::lSelected.Refresh();
-    EXPECT_EQ(Board()->PaintCount(), before + 1) << "painted before Refresh returns";
+    EXPECT_EQ(watch->Paints, before + 1) << "painted before Refresh returns";
+    EXPECT_EQ(watch->Last, QRegion(TileRect(k)));
     frmMain::Form.Refresh();
     frmMain::lSelected.Refresh();
     Settle();
-    EXPECT_EQ(Board()->PaintCount(), before + 1) << "nothing changed since";
+    EXPECT_EQ(watch->Paints, before + 1) << "nothing changed since";
     // Disabling and enabling the window changes nothing on the screen.
     frmMain::Form.SetEnabled(false);
     frmMain::Form.SetEnabled(true);
     Settle();
-    EXPECT_EQ(Board()->PaintCount(), before + 1);
+    EXPECT_EQ(watch->Paints, before + 1);
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
 
 TEST_F(QtWindow, AWindowEventsChangesArePaintedOnceAtItsEnd) {
     Settle();
-    const int before = Board()->PaintCount();
-    PaintCounter same(Widget(frmMain::lSelected)), changed(Widget(frmMain::lMessages));
-    ASSERT_TRUE(Widget(frmMain::lSelected)->isVisible());
-    ASSERT_TRUE(Widget(frmMain::lMessages)->isVisible());
-    tk::qt::Dispatch([&] {
-        frmMain::Board.SetPicture(FreeTile(), tk::SolidPicture(32, 32, 0x00FF00));
+    const int before = watch->Paints;
+    const int k = FreeTile();
+    // A real key event whose handler changes a tile, refreshes and changes a label.
+    auto saved = frmMain::Tools.On.KeyDown;
+    int paintsInside = -1;
+    frmMain::Tools.On.KeyDown = [&](int, int) {
+        frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x00FF00));
         frmMain::lSelected.Refresh();
-        EXPECT_EQ(Board()->PaintCount(), before) << "held until the event ends";
-        // Changed and changed back within the event: nothing to repaint.
-        const std::string caption = frmMain::lSelected.Caption();
-        frmMain::lSelected.SetCaption(caption + " and more");
-        frmMain::lSelected.SetCaption(caption);
+        paintsInside = watch->Paints;
         frmMain::lMessages.SetCaption(frmMain::lMessages.Caption() + " new");
-    });
-    EXPECT_EQ(Board()->PaintCount(), before + 1) << "painted as the event ends";
-    EXPECT_EQ(changed.Paints, 1);
+    };
+    Key(QEvent::KeyPress, Qt::Key_Q);
+    frmMain::Tools.On.KeyDown = saved;
+    EXPECT_EQ(paintsInside, before) << "held until the event ends";
+    EXPECT_EQ(watch->Paints, before + 1) << "painted as the event ends";
+    EXPECT_TRUE(watch->Last.contains(TileRect(k).center()));
+    const QRect messages = RectOf(frmMain::lMessages);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(watch->Last.intersects(messages));
     Settle();
-    EXPECT_EQ(Board()->PaintCount(), before + 1) << "in one paint";
-    EXPECT_EQ(changed.Paints, 1);
-    EXPECT_EQ(same.Paints, 0);
+    EXPECT_EQ(watch->Paints, before + 1) << "in one paint";
+    Key(QEvent::KeyRelease, Qt::Key_Q);
 }
 
 TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
-    const int before = Board()->PaintCount();
+    const int before = watch->Paints;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     while (std::chrono::steady_clock::now() < end)
         host->PumpEvents();
-    EXPECT_EQ(Board()->PaintCount(), before);
+    EXPECT_EQ(watch->Paints, before);
+}
+
+TEST_F(QtWindow, APauseInsideAnEventPaintsARefreshHeldBackThere) {
+    Settle();
+    const int k = FreeTile();
+    auto saved = frmMain::Tools.On.KeyDown;
+    int paintsAfterPause = -1, before = watch->Paints;
+    frmMain::Tools.On.KeyDown = [&](int, int) {
+        frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x0000FF));
+        frmMain::lSelected.Refresh();
+        tk::DoEvents();
+        paintsAfterPause = watch->Paints;
+    };
+    Key(QEvent::KeyPress, Qt::Key_Q);
+    frmMain::Tools.On.KeyDown = saved;
+    EXPECT_EQ(paintsAfterPause, before + 1);
+    EXPECT_EQ(Shot().pixel(TileRect(k).center()), Rgb(0x0000FF));
+    Key(QEvent::KeyRelease, Qt::Key_Q);
 }
 
 TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {
@@ -312,7 +419,6 @@ TEST_F(QtWindow, CloseLabelEndsTheProgram) {
 
 TEST_F(QtWindow, DisabledLabelRaisesNoClick) {
     frmMain::lButton[4].SetEnabled(false);
-    EXPECT_FALSE(Widget(frmMain::lButton[4])->isEnabled());
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_FALSE(tk::Ended());
     frmMain::lButton[4].SetEnabled(true);
@@ -328,17 +434,16 @@ TEST_F(QtWindow, PressAndReleaseOverDifferentLabelsIsNoClick) {
 
 TEST_F(QtWindow, DisabledWindowTakesNoInputButPaints) {
     frmMain::Form.SetEnabled(false);
-    EXPECT_FALSE(Win()->isEnabled());
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_FALSE(tk::Ended());
-    const int before = Board()->PaintCount();
+    const int before = watch->Paints;
     frmMain::Board.SetPicture(FreeTile(), tk::SolidPicture(32, 32, 0xFF0000));
     Settle();
-    EXPECT_GT(Board()->PaintCount(), before);
+    EXPECT_GT(watch->Paints, before);
+    EXPECT_EQ(Shot().pixel(TileRect(FreeTile()).center()), Rgb(0xFF0000));
 
     frmMain::Form.SetEnabled(true);
-    EXPECT_TRUE(Win()->isEnabled());
-    EXPECT_EQ(Win()->focusWidget(), host->Panel());
+    EXPECT_EQ(QApplication::focusWidget(), Win());
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_TRUE(tk::Ended());
 }
@@ -350,11 +455,11 @@ TEST_F(QtWindow, MouseMovesReachTheRightHandlers) {
     EXPECT_TRUE(frmMain::lButton[3].Opaque());
     EXPECT_FALSE(frmMain::lButton[4].Opaque());
     // Over the panel's background the command labels are cleared.
-    MoveTo(host->Panel()->mapTo(Win(), QPoint(230, 112)));
+    MoveTo(RectOf(frmMain::Tools).topLeft() + QPoint(230, 112));
     EXPECT_FALSE(frmMain::lButton[3].Opaque());
     // Over a tile, and over the window background beside the tiles, too.
     MoveTo(CentreOf(frmMain::lButton[3]));
-    MoveTo(Board()->TileRect(FreeTile()).center());
+    MoveTo(TileRect(FreeTile()).center());
     EXPECT_FALSE(frmMain::lButton[3].Opaque());
     MoveTo(CentreOf(frmMain::lButton[3]));
     MoveTo(QPoint(3, Win()->height() / 2));
@@ -362,49 +467,56 @@ TEST_F(QtWindow, MouseMovesReachTheRightHandlers) {
 }
 
 TEST_F(QtWindow, FastTileLookupAgreesWithHitTest) {
-    const QSize size = Board()->size();
+    const QSize size = Win()->size();
     for (int y = 0; y < size.height(); y += 7)
         for (int x = 0; x < size.width(); x += 11) {
-            const QPointF p(x + 0.5, y + 0.5);
-            ASSERT_EQ(Board()->TileAt(p),
-                      frmMain::Board.HitTest(tk::qt::ToTwips(p.x()), tk::qt::ToTwips(p.y())))
+            const double px = x + 0.5, py = y + 0.5;
+            ASSERT_EQ(tk::TileAtPixel(px, py),
+                      frmMain::Board.HitTest(static_cast<float>(px * 15), static_cast<float>(py * 15)))
                 << "at " << x << "," << y;
         }
     // Exactly on a tile's edges.
-    const QRect r = Board()->TileRect(FreeTile());
-    EXPECT_EQ(Board()->TileAt(r.topLeft()), FreeTile());
-    EXPECT_EQ(Board()->TileAt(QPointF(r.left() + 30, r.top())), FreeTile() + 1);
+    const QRect r = TileRect(FreeTile());
+    EXPECT_EQ(tk::TileAtPixel(r.left(), r.top()), FreeTile());
+    EXPECT_EQ(tk::TileAtPixel(r.left() + 30, r.top()), FreeTile() + 1);
 }
 
 TEST_F(QtWindow, DraggingTheTitleBarMovesThePanel) {
-    const QPoint grab = host->Panel()->mapTo(Win(), QPoint(40, 5));
+    const QPoint grab = RectOf(frmMain::Tools).topLeft() + QPoint(40, 5);
+    const QImage before = Shot();
     Mouse(QEvent::MouseButtonPress, grab, Qt::RightButton, Qt::RightButton);
     MoveTo(grab + QPoint(20, 10), Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, grab + QPoint(20, 10), Qt::RightButton, Qt::NoButton);
     EXPECT_FLOAT_EQ(frmMain::Tools.Left(), 120.0f + 300.0f);
     EXPECT_FLOAT_EQ(frmMain::Tools.Top(), 600.0f + 150.0f);
-    EXPECT_EQ(host->Panel()->geometry(), QRect(28, 50, 281, 121));
+    EXPECT_EQ(RectOf(frmMain::Tools), QRect(28, 50, 281, 121));
     EXPECT_EQ(frmMain::Dragging, 0);
+    // The panel shows at its new place: its white top edge moved with it.
+    Settle();
+    const QImage after = Shot();
+    EXPECT_EQ(after.pixel(28 + 150, 50), Rgb(0xFFFFFF));
+    EXPECT_EQ(before.pixel(8 + 150, 40), Rgb(0xFFFFFF));
+    EXPECT_NE(after.pixel(8 + 150, 40), Rgb(0xFFFFFF));
 }
 
 TEST_F(QtWindow, MessageLineSizesItselfAndItsClickFitsThePanel) {
     frmMain::ShowErr("one\r\ntwo\r\nthree");
     float w = 0, h = 0;
-    host->MeasureText(frmMain::lMessages.TextFont(), frmMain::lMessages.Caption(), w, h);
+    tk::MeasureText(frmMain::lMessages.TextFont(), frmMain::lMessages.Caption(), w, h);
     EXPECT_FLOAT_EQ(frmMain::lMessages.Height(), h);
-    EXPECT_EQ(Widget(frmMain::lMessages)->height() * 15, static_cast<int>(h));
+    EXPECT_EQ(Logical(tk::FullRect(frmMain::lMessages)).height() * 15, static_cast<int>(h));
     // Near its top: a three-line message reaches past the panel's bottom edge.
-    Click(Widget(frmMain::lMessages)->mapTo(Win(), QPoint(5, 3)));
+    Click(Logical(tk::FullRect(frmMain::lMessages)).topLeft() + QPoint(5, 3));
     EXPECT_FLOAT_EQ(frmMain::Tools.Height(), h + 1710.0f);
-    EXPECT_EQ(host->Panel()->height(), static_cast<int>((h + 1710.0f) / 15.0f));
+    EXPECT_EQ(RectOf(frmMain::Tools).height(), static_cast<int>((h + 1710.0f) / 15.0f));
 }
 
 TEST_F(QtWindow, MeasureTextCountsLinesInTwips) {
     const tk::Font font{"", 8.25f};
     float w0 = -1, h0 = -1, w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    host->MeasureText(font, "", w0, h0);
-    host->MeasureText(font, "Move troop where?", w1, h1);
-    host->MeasureText(font, "Move troop where?\r\nx", w2, h2);
+    tk::MeasureText(font, "", w0, h0);
+    tk::MeasureText(font, "Move troop where?", w1, h1);
+    tk::MeasureText(font, "Move troop where?\r\nx", w2, h2);
     EXPECT_EQ(w0, 0.0f);
     EXPECT_GT(h0, 0.0f);
     EXPECT_EQ(h1, h0);
@@ -413,6 +525,11 @@ TEST_F(QtWindow, MeasureTextCountsLinesInTwips) {
     EXPECT_GT(h2, h1 * 1.5f);
     EXPECT_EQ(static_cast<int>(w1) % 15, 0);
     EXPECT_EQ(static_cast<int>(h2) % 15, 0);
+    // As Qt measures the font: a larger font takes more room.
+    float wBig = 0, hBig = 0;
+    tk::MeasureText(tk::Font{"", 16.5f}, "Move troop where?", wBig, hBig);
+    EXPECT_GT(wBig, w1 * 1.5f);
+    EXPECT_GT(hBig, h1 * 1.5f);
 }
 
 TEST_F(QtWindow, KeysHeldOnThePanelIgnoreAutoRepeat) {
@@ -426,7 +543,7 @@ TEST_F(QtWindow, KeysHeldOnThePanelIgnoreAutoRepeat) {
     // Tab is a key like the others and leaves the focus where it is.
     Key(QEvent::KeyPress, Qt::Key_Tab);
     EXPECT_EQ(frmMain::KeyHeld, -1);
-    EXPECT_EQ(Win()->focusWidget(), host->Panel());
+    EXPECT_EQ(QApplication::focusWidget(), Win());
     Key(QEvent::KeyRelease, Qt::Key_Tab);
     EXPECT_EQ(frmMain::KeyHeld, 0);
 }
@@ -483,73 +600,69 @@ TEST_F(QtWindow, KeyLetGoWhileTheWindowIsDisabledComesUpWhenItTakesInputAgain) {
     EXPECT_EQ(frmMain::KeyHeld, 0) << "a later right click would open the hidden menu";
 }
 
-TEST_F(QtWindow, ControlChangesReachTheirWidgets) {
+TEST_F(QtWindow, ControlChangesShowOnTheWindow) {
     // A hidden label shows what lies beneath it and takes no click; shown, it does both again.
     tk::Label& close = frmMain::lButton[4];
-    const QRect at = Widget(close)->geometry();
-    const auto shot = [&] { return host->Panel()->grab(at).toImage(); };
+    const QRect at = RectOf(close);
+    const auto shot = [&] {
+        Settle();
+        return Shot().copy(at);
+    };
     const QImage shown = shot();
     const std::string caption = close.Caption();
     close.SetCaption("");
-    Settle();
     const QImage empty = shot();
     ASSERT_NE(empty, shown);
     close.SetCaption(caption);
     close.SetVisible(false);
-    Settle();
     EXPECT_EQ(shot(), empty);
-    Click(CentreOf(close));
+    Click(CentreOf(tk::FullRect(close)));
     EXPECT_FALSE(tk::Ended()) << "a hidden label was clicked";
     close.SetVisible(true);
-    Settle();
     EXPECT_EQ(shot(), shown);
 
     frmMain::Tools.SetBackColor(0x00FF00);
     Settle();
-    EXPECT_EQ(host->Panel()->grab().toImage().pixel(230, 112), Rgb(0x00FF00));
+    EXPECT_EQ(PanelPixel(230, 112), Rgb(0x00FF00));
     frmMain::Bar.SetBackColor(0x0000FF);
     frmMain::Bar.Refresh();
-    EXPECT_EQ(host->Panel()->grab().toImage().pixel(150, 8), Rgb(0x0000FF));
+    EXPECT_EQ(PanelPixel(150, 8), Rgb(0x0000FF));
 }
 
-// A label's look is painted once and copied on later repaints: every change of its caption,
-// and of the colour beneath it (the panel's, or the title bar's under the close label), must
-// still show, and a look shown again comes back as it was.
+// Every change of a label's caption, and of the colour beneath it (the panel's, or the title
+// bar's under the close label), shows; a look shown again comes back as it was.
 TEST_F(QtWindow, LabelsShowEachLookAndWhatLiesBeneathThem) {
-    QWidget* panel = host->Panel();
-    const QRect info = Widget(frmMain::lSelected)->geometry();
-    const auto shot = [&](const QRect& r) { return panel->grab(r).toImage(); };
+    const QRect info = RectOf(frmMain::lSelected);
+    const auto shot = [&](const QRect& r) {
+        Settle();
+        return Shot().copy(r);
+    };
     const std::string caption = frmMain::lSelected.Caption();
     const QImage first = shot(info);
     frmMain::lSelected.SetCaption("Mage  (1)\r\nPlayer 2");
-    Settle();
     EXPECT_NE(shot(info), first);
     frmMain::lSelected.SetCaption(caption);
-    Settle();
     EXPECT_EQ(shot(info), first);
 
     // A corner of the transparent label where no text lies.
     const QPoint corner(info.width() - 3, info.height() - 3);
     ASSERT_EQ(first.pixel(corner), Rgb(frmMain::Tools.BackColor()));
     frmMain::Tools.SetBackColor(0x00FF00);
-    Settle();
     EXPECT_EQ(shot(info).pixel(corner), Rgb(0x00FF00));
 
-    const QRect close = Widget(frmMain::lButton[4])->geometry();
-    ASSERT_TRUE(Widget(frmMain::Bar)->geometry().contains(close));
+    const QRect close = RectOf(frmMain::lButton[4]);
+    ASSERT_TRUE(RectOf(frmMain::Bar).contains(close));
     frmMain::Bar.SetBackColor(0x0000FF);
-    Settle();
     EXPECT_EQ(shot(close).pixel(0, close.height() - 2), Rgb(0x0000FF));
 }
 
 // Two commands meet in one row of pixels; the upper one is transparent there, so the lower
 // one's look shows through it, and must follow that look when it changes.
 TEST_F(QtWindow, ALabelShowsTheLabelBeneathWhereTheyMeet) {
-    QWidget* panel = host->Panel();
     tk::Label* a = &frmMain::lButton[0];
     tk::Label* b = &frmMain::lButton[1];
-    const QObjectList& kids = panel->children();
-    if (kids.indexOf(Widget(*a)) > kids.indexOf(Widget(*b)))
+    const auto& kids = frmMain::Tools.Children();
+    if (std::find(kids.begin(), kids.end(), a) > std::find(kids.begin(), kids.end(), b))
         std::swap(a, b);
     tk::Label &lower = *a, &upper = *b;
     for (tk::Label* l : {&lower, &upper}) {
@@ -558,19 +671,18 @@ TEST_F(QtWindow, ALabelShowsTheLabelBeneathWhereTheyMeet) {
         l->SetVisible(true);
     }
     Settle();
-    const QRect meet = Widget(lower)->geometry() & Widget(upper)->geometry();
+    const QRect meet = RectOf(lower) & RectOf(upper);
     ASSERT_FALSE(meet.isEmpty()) << "the commands no longer meet";
     // The captions are centred: the first columns hold no text (the first is a rule).
     const auto at = [&] {
-        return panel->grab(QRect(meet.topLeft() + QPoint(3, 0), QSize(1, 1))).toImage().pixel(0, 0);
+        Settle();
+        return Shot().pixel(meet.topLeft() + QPoint(3, 0));
     };
     EXPECT_EQ(at(), Rgb(frmMain::Tools.BackColor()));
     lower.SetBackColor(0x00FF00);
     lower.SetOpaque(true);
-    Settle();
     EXPECT_EQ(at(), Rgb(0x00FF00));
     lower.SetOpaque(false);
-    Settle();
     EXPECT_EQ(at(), Rgb(frmMain::Tools.BackColor()));
 }
 
@@ -648,12 +760,12 @@ TEST_F(QtWindow, HeldKeyAndRightReleaseOpenTheMenuAndChangeMoneyTakesTheTypedAmo
     // right button released over the human's castle, "Change Money" chosen in the real menu,
     // 500 typed into the real input box; the click that follows shows the new amount.
     const int castle = mGlobals::HomeCastle;
-    const QPoint at = Board()->mapTo(Win(), Board()->TileRect(castle).center());
+    const QPoint at = CentreOf(tk::TileRect(castle));
     // The map is random: keep the panel off the castle by putting it in the other half.
     if (at.y() < Win()->height() / 2)
         frmMain::Tools.SetTop(static_cast<float>(Win()->height() - 150) * 15.0f);
     Settle();
-    ASSERT_FALSE(Widget(frmMain::Tools)->geometry().contains(at));
+    ASSERT_FALSE(RectOf(frmMain::Tools).contains(at));
     Key(QEvent::KeyPress, Qt::Key_M);
     ASSERT_EQ(frmMain::KeyHeld, -1);
     bool menuSeen = false, boxSeen = false;

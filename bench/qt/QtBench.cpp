@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -25,10 +26,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include "BenchSupport.h"
 #include "StdinCommands.h"
@@ -37,9 +41,10 @@
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
 #include "ui/hosts/memory/MemoryHost.h"
-#include "ui/hosts/qt/BoardWidget.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/hosts/qt/QtSupport.h"
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Painter.h"
 
 using bench::Fmt;
 using Clock = std::chrono::steady_clock;
@@ -58,9 +63,26 @@ void Settle() {
     }
 }
 
+// Counts the paint events of the window and keeps the region of the last one.
+class PaintWatch : public QObject {
+public:
+    int Paints = 0;
+    QRegion Last;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+            Last = static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The game's window, started as the real program starts it.
 struct Game {
     std::unique_ptr<tk::QtHost> host;
+    PaintWatch watch;
 
     bool Start() {
         tk::ResetEnded();
@@ -69,14 +91,58 @@ struct Game {
         tk::SetHost(host.get());
         frmMain::CreateControls();
         host->BuildWindow();
-        if (!tk::qt::Dispatch(frmMain::Form_Load))
+        if (!tk::Deliver(frmMain::Form_Load))
             return false;
-        host->ShowWindow();
+        Show();
         Settle();
         return true;
     }
-    tk::qt::BoardWidget& Board() const { return *host->BoardView(); }
+    void Show() {
+        host->Window()->installEventFilter(&watch);
+        host->ShowWindow();
+    }
+    QWidget& Window() const { return *host->Window(); }
 };
+
+// A rectangle of device pixels as the logical pixels of the window that hold it.
+QRect Logical(const tk::PxRect& r) {
+    const double k = tk::CurrentView().Ratio();
+    const int x0 = static_cast<int>(std::floor(r.X / k)), y0 = static_cast<int>(std::floor(r.Y / k));
+    const int x1 = static_cast<int>(std::ceil(r.Right() / k));
+    const int y1 = static_cast<int>(std::ceil(r.Bottom() / k));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Counts the pictures the layer draws, and draws nothing.
+class CountingCanvas : public tk::Canvas {
+public:
+    explicit CountingCanvas(tk::Canvas& measure) : measure_(measure) {}
+    int Pictures = 0;
+    void FillRect(const tk::PxRect&, tk::Colour) override {}
+    void DrawPicture(const tk::Picture&, const tk::PxRect&, const tk::PxRect&) override {
+        ++Pictures;
+    }
+    void DrawText(const std::string&, const tk::FontPx&, tk::Colour, int, int,
+                  const tk::PxRect&) override {}
+    tk::TextSize MeasureText(const std::string& line, const tk::FontPx& font) override {
+        return measure_.MeasureText(line, font);
+    }
+
+private:
+    tk::Canvas& measure_;
+};
+
+// The board's pictures a paint of `region` (logical pixels) draws.
+int PicturesPainted(const QRegion& region) {
+    const double k = tk::CurrentView().Ratio();
+    CountingCanvas counting(tk::host().Surface());
+    for (const QRect& r : region) {
+        const int x0 = static_cast<int>(std::floor(r.x() * k)), y0 = static_cast<int>(std::floor(r.y() * k));
+        tk::PaintArea(counting, {x0, y0, static_cast<int>(std::ceil((r.x() + r.width()) * k)) - x0,
+                                 static_cast<int>(std::ceil((r.y() + r.height()) * k)) - y0});
+    }
+    return counting.Pictures;
+}
 
 Game* game = nullptr;
 
@@ -106,12 +172,12 @@ std::vector<QPixmap> CachedPixmaps(QSize size) {
 // QPainter on the same kind of image, and nothing else (no background). Counter "ratio": the median
 // of the per-iteration ratios.
 void BM_FullRepaint(benchmark::State& state) {
-    tk::qt::BoardWidget& board = game->Board();
+    QWidget& board = game->Window();
     QImage target(board.size(), QImage::Format_RGB32);
     QImage bare(board.size(), QImage::Format_RGB32);
     board.render(&target);
-    const int tiles = board.TilesDrawnLastPaint();
-    const QRect first = board.TileRect(0);
+    const int tiles = PicturesPainted(QRegion(board.rect()));
+    const QRect first = Logical(tk::TileRect(0));
     const std::vector<QPixmap> pixmaps = CachedPixmaps(first.size());
     const int rowLen = mGlobals::RowLen;
     const auto bareLoop = [&] {
@@ -151,30 +217,30 @@ void BM_FullRepaint(benchmark::State& state) {
 // The same full repaint through the window system: repaint() paints into the backing store and
 // flushes it to the screen.
 void BM_WindowRepaint(benchmark::State& state) {
-    tk::qt::BoardWidget& board = game->Board();
+    QWidget& board = game->Window();
     for (auto _ : state)
         board.repaint();
 }
 
 // One tile changes its picture: the paint that follows covers that tile's rectangle alone.
 void CheckOneTileRepaint() {
-    tk::qt::BoardWidget& board = game->Board();
+    QWidget& board = game->Window();
     Settle();
     const int i = MiddleTile();
-    const int before = board.PaintCount();
+    const int before = game->watch.Paints;
     const tk::Pic old = frmMain::Board[i].Picture;
     const tk::Pic lit = mSetup::LitPic(mGlobals::Tiles[static_cast<std::size_t>(i)].Kind);
-    frmMain::Board.SetPicture(i, lit);
+    tk::Deliver([&] { frmMain::Board.SetPicture(i, lit); });
     Settle();
-    const QRegion region = board.LastPaintRegion();
+    const QRegion region = game->watch.Last;
     long long area = 0;
     for (const QRect& r : region)
         area += static_cast<long long>(r.width()) * r.height();
-    const QRect tile = board.TileRect(i);
+    const QRect tile = Logical(tk::TileRect(i));
     const long long tileArea = static_cast<long long>(tile.width()) * tile.height();
-    const int paints = board.PaintCount() - before;
-    const int drawn = board.TilesDrawnLastPaint();
-    frmMain::Board.SetPicture(i, old);
+    const int paints = game->watch.Paints - before;
+    const int drawn = PicturesPainted(region);
+    tk::Deliver([&] { frmMain::Board.SetPicture(i, old); });
     Settle();
     const long long screen = static_cast<long long>(board.width()) * board.height();
     bench::Row("3b", "one tile changed: area painted / the tile's area",
@@ -205,7 +271,7 @@ int RunPaint(int argc, char** argv) {
     const bench::Result window = reporter.Get("BM_WindowRepaint");
     const double ratio = full.Counters.count("ratio") ? full.Counters.at("ratio") : 0;
     const double bareUs = full.Counters.count("bare_us") ? full.Counters.at("bare_us") : 0;
-    const QSize size = g.Board().size();
+    const QSize size = g.Window().size();
     bench::Row("3",
                Fmt("full repaint of a %dx%d board, %.0f tiles / bare QPainter loop", size.width(),
                    size.height(), full.Counters.count("tiles") ? full.Counters.at("tiles") : 0.0),
@@ -234,15 +300,16 @@ struct WaitSample {
 
 // One Wait(500) as the opponents make it: a tile changed just before, then the pause.
 WaitSample OneWait(int tile, const tk::Pic& pic) {
-    tk::qt::BoardWidget& board = game->Board();
-    frmMain::Board.SetPicture(tile, pic);
-    const int paints0 = board.PaintCount();
+    const int paints0 = game->watch.Paints;
     const double cpu0 = CpuSeconds();
     const double t0 = tk::Timer();
-    tk::qt::Dispatch([] { mPublicRoutines::Wait(500, 0); });
+    tk::Deliver([&] {
+        frmMain::Board.SetPicture(tile, pic);
+        mPublicRoutines::Wait(500, 0);
+    });
     const double t1 = tk::Timer();
     const double cpu1 = CpuSeconds();
-    return {(t1 - t0 - 0.5) * 1000.0, (cpu1 - cpu0) / (t1 - t0), board.PaintCount() - paints0};
+    return {(t1 - t0 - 0.5) * 1000.0, (cpu1 - cpu0) / (t1 - t0), game->watch.Paints - paints0};
 }
 
 void WaitProbe() {
@@ -267,7 +334,7 @@ void WaitProbe() {
     const tk::Pic otherNormal = frmMain::Board[other].Picture;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         flip = !flip;
-        frmMain::Board.SetPicture(other, flip ? lit : otherNormal);
+        tk::Deliver([&] { frmMain::Board.SetPicture(other, flip ? lit : otherNormal); });
     });
     ticker.start(40);
     std::vector<double> tickPaints, tickCpu;
@@ -277,8 +344,10 @@ void WaitProbe() {
         tickCpu.push_back(s.CpuShare);
     }
     ticker.stop();
-    frmMain::Board.SetPicture(tile, normal);
-    frmMain::Board.SetPicture(other, otherNormal);
+    tk::Deliver([&] {
+        frmMain::Board.SetPicture(tile, normal);
+        frmMain::Board.SetPicture(other, otherNormal);
+    });
 
     const double lateMed = bench::Median(late);
     const double lateMax = *std::max_element(late.begin(), late.end());
@@ -335,7 +404,6 @@ public:
         return heightPx_ > 0 ? static_cast<float>(heightPx_) * 15.0f : QtHost::ScreenHeight();
     }
     void Changed(const tk::Control& control) override {
-        QtHost::Changed(control);
         if (&control == &frmMain::Form && frmMain::Form.Enabled() != enabled_) {
             enabled_ = frmMain::Form.Enabled();
             if (enabled_ && OnEnabled)
@@ -360,7 +428,7 @@ double QtSetup(int w, int h, int& tiles) {
     const auto t0 = Clock::now();
     frmMain::CreateControls();
     host->BuildWindow();
-    const bool ok = tk::qt::Dispatch(frmMain::Form_Load);
+    const bool ok = tk::Deliver(frmMain::Form_Load);
     const double s = Seconds(t0, Clock::now());
     tiles = frmMain::Board.Count();
     return ok ? s : -1;
@@ -511,11 +579,8 @@ protected:
             return true;
         if (event->type() == QEvent::MouseButtonRelease) {
             Armed = false;
-            // Every widget of the window: Qt does not repaint the opaque board and panel for
-            // an update of the window beneath them.
+            // The window is one widget: all of it, board and panel, is painted anew.
             Window->update();
-            for (QWidget* w : Window->findChildren<QWidget*>())
-                w->update();
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -527,33 +592,32 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::string CentreOf(const QWidget* w, const QRect& r) {
-    const QPoint p = w->mapToGlobal(r.center());
+std::string CentreOf(const QWidget& w, const tk::PxRect& r) {
+    const double k = tk::CurrentView().Ratio();
+    const QPoint p = w.mapToGlobal(QPointF((r.X + r.W / 2.0) / k, (r.Y + r.H / 2.0) / k)).toPoint();
     return Fmt("at %d %d", p.x(), p.y());
 }
 
 std::string Answer(const std::string& line, FullRepaintOnClick& full) {
     if (line == "fixture") {
-        tk::qt::Dispatch(Fixture);
+        tk::Deliver(Fixture);
         return "ok";
     }
     if (line == "full") {
         full.Armed = true;
         return "ok";
     }
-    const tk::qt::BoardWidget& board = game->Board();
+    const QWidget& window = game->Window();
     if (line == "pos A" || line == "pos B" || line == "pos C") {
         const int i =
             line.back() == 'A' ? serveBoard.A : (line.back() == 'B' ? serveBoard.B : serveBoard.C);
-        return CentreOf(&board, board.TileRect(i));
+        return CentreOf(window, tk::TileRect(i));
     }
     if (line.rfind("pos button ", 0) == 0) {
         const std::string caption = line.substr(11);
         for (const tk::Label& b : frmMain::lButton)
-            if (b.Caption() == caption && b.Visible() && b.Enabled()) {
-                const QWidget* w = game->host->WidgetOf(b);
-                return w ? CentreOf(w, w->rect()) : "none";
-            }
+            if (b.Caption() == caption && b.Visible() && b.Enabled())
+                return CentreOf(window, tk::ControlRect(b));
         return "none";
     }
     return "unknown " + line;
@@ -569,14 +633,14 @@ int RunServe() {
     tk::SetHost(g.host.get());
     frmMain::CreateControls();
     g.host->BuildWindow();
-    if (!tk::qt::Dispatch(frmMain::Form_Load) || !PlaceServeBoard()) {
+    if (!tk::Deliver(frmMain::Form_Load) || !PlaceServeBoard()) {
         std::fprintf(stderr, "bench: no game to serve\n");
         return 1;
     }
     game = &g;
-    tk::qt::Dispatch(Fixture);
+    tk::Deliver(Fixture);
     seeded->OnEnabled = [] { Say("enabled"); };
-    g.host->ShowWindow();
+    g.Show();
 
     FullRepaintOnClick full;
     full.Window = g.host->Window();
@@ -585,7 +649,7 @@ int RunServe() {
     QTimer ready;
     ready.setInterval(20);
     QObject::connect(&ready, &QTimer::timeout, [&] {
-        if (g.Board().PaintCount() == 0)
+        if (g.watch.Paints == 0)
             return;
         ready.stop();
         Say(Fmt("ready %llu", static_cast<unsigned long long>(g.host->Window()->winId())));

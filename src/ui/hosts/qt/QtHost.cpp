@@ -1,4 +1,4 @@
-// The real program's host: the toolkit layer drawn and driven by Qt 6 Widgets.
+// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock and event loop.
 #include "ui/hosts/qt/QtHost.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -24,11 +23,9 @@
 #include <QScreen>
 #include <QThread>
 
-#include "ui/frmMain.h"
-#include "ui/hosts/qt/BoardWidget.h"
 #include "ui/hosts/qt/FormWindow.h"
-#include "ui/hosts/qt/PanelWidgets.h"
 #include "ui/hosts/qt/QtSupport.h"
+#include "ui/toolkit/Input.h"
 
 namespace tk {
 
@@ -66,29 +63,27 @@ void OnTop(QWidget& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
 }
 
-// While a dialog or menu has the keyboard, watches for the release of keys held on the panel.
+// While a dialog or menu of the program has the keyboard, the key releases it sees reach the
+// input router: the key held to open the hidden menu is mostly let go there, and without this
+// the game would think it held for good.
 class ModalKeyWatch : public QObject {
 public:
-    explicit ModalKeyWatch(qt::ToolsWidget* panel) : panel_(panel) {
-        if (panel_)
-            QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~ModalKeyWatch() override {
-        if (panel_)
-            QCoreApplication::instance()->removeEventFilter(this);
-    }
+    ModalKeyWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ModalKeyWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
     ModalKeyWatch(const ModalKeyWatch&) = delete;
     ModalKeyWatch& operator=(const ModalKeyWatch&) = delete;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease && watched != panel_)
-            panel_->KeyReleasedElsewhere(*static_cast<QKeyEvent*>(event));
-        return false;
+        // Qt offers one key event to several receivers in turn; the router takes a release
+        // once, for a key it saw go down.
+        if (event->type() == QEvent::KeyRelease) {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (!key.isAutoRepeat())
+                tk::input::KeyUp(qt::KeyCode(key), qt::ShiftState(key.modifiers()));
+        }
+        return QObject::eventFilter(watched, event);
     }
-
-private:
-    QPointer<qt::ToolsWidget> panel_;
 };
 
 } // namespace
@@ -98,44 +93,19 @@ QtHost::QtHost() {
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
     wake_.setInterval(1);
-    qt::SetAfterEvent([this] { PaintChanges(); });
 }
 
 QtHost::~QtHost() {
-    qt::SetAfterEvent({});
-    SetHost(nullptr);
-    widgets_.clear();
+    if (HasHost() && &host() == this)
+        SetHost(nullptr);
     window_.reset();
 }
 
 void QtHost::BuildWindow() {
-    widgets_.clear();
-    window_ = std::make_unique<qt::FormWindow>();
-    qt::FormWindow& w = *window_;
+    window_ = std::make_unique<qt::FormWindow>(canvas_, [this] { PaintChanges(); });
     const QRect screen = Screen() ? Screen()->geometry() : QRect(0, 0, 1024, 768);
-    w.setGeometry(screen);
-
-    auto* tools = new qt::ToolsWidget(frmMain::Tools, &w);
-    w.SetTools(tools);
-    widgets_[&frmMain::Tools] = tools;
-
-    // Stacking follows creation: the close label lies over the title bar's right end.
-    using Role = qt::LabelWidget::Role;
-    widgets_[&frmMain::Bar] = new qt::LabelWidget(frmMain::Bar, Role::TitleBar, -1, tools);
-    widgets_[&frmMain::Face] = new qt::FaceWidget(frmMain::Face, tools);
-    widgets_[&frmMain::lSelected] = new qt::LabelWidget(frmMain::lSelected, Role::Plain, -1, tools);
-    for (int i = 0; i <= 3; ++i)
-        widgets_[&frmMain::lButton[i]] =
-            new qt::LabelWidget(frmMain::lButton[i], Role::Command, i, tools);
-    widgets_[&frmMain::lMessages] =
-        new qt::LabelWidget(frmMain::lMessages, Role::Messages, -1, tools);
-    widgets_[&frmMain::lButton[4]] =
-        new qt::LabelWidget(frmMain::lButton[4], Role::Command, 4, tools);
-    tools->FinishChildren();
-
-    for (auto& entry : widgets_)
-        entry.second->Sync();
-    w.Sync();
+    window_->setGeometry(screen);
+    window_->ApplyView();
 }
 
 void QtHost::ShowWindow() {
@@ -146,95 +116,51 @@ void QtHost::ShowWindow() {
     window_->showFullScreen();
     // Without a window manager a full-screen request alone leaves the window at its old size.
     window_->setGeometry(screen);
+    window_->ApplyView();
     // Without a screen there is nothing to raise, and the offscreen platform says so on stderr.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         window_->raise();
         window_->activateWindow();
     }
-    window_->Tools()->TakeFocus();
+    window_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* QtHost::Window() const { return window_.get(); }
-qt::BoardWidget* QtHost::BoardView() const { return window_ ? window_->Board() : nullptr; }
-qt::ToolsWidget* QtHost::Panel() const { return window_ ? window_->Tools() : nullptr; }
 
-QWidget* QtHost::WidgetOf(const Control& control) const {
-    if (&control == &frmMain::Form)
-        return window_.get();
-    auto it = widgets_.find(&control);
-    return it == widgets_.end() ? nullptr : it->second;
+float QtHost::ScreenWidth() {
+    return Screen() ? static_cast<float>(Screen()->geometry().width()) * 15.0f : 0.0f;
 }
-
-float QtHost::ScreenWidth() { return Screen() ? qt::ToTwips(Screen()->geometry().width()) : 0.0f; }
 
 float QtHost::ScreenHeight() {
-    return Screen() ? qt::ToTwips(Screen()->geometry().height()) : 0.0f;
+    return Screen() ? static_cast<float>(Screen()->geometry().height()) * 15.0f : 0.0f;
 }
 
-void QtHost::Changed(const Control& control) {
-    // Before the window exists the records alone hold the state; BuildWindow takes it over.
-    if (!window_)
-        return;
-    if (&control == &frmMain::Form) {
-        window_->Sync();
-        return;
-    }
-    auto it = widgets_.find(&control);
-    if (it != widgets_.end())
-        it->second->Sync();
-}
-
-void QtHost::TileChanged(int index) {
+void QtHost::Invalidate(const PxRect& area) {
+    // Before the window exists the records alone hold the state; its first paint shows them.
     if (window_)
-        window_->Board()->TileChanged(index);
+        window_->Invalidate(area);
 }
 
-void QtHost::Refresh(const Control& control) {
-    // Everything that changed is painted and put on the screen in one go: the control itself
-    // when it changed, and whatever else waits. A control that did not change already shows
-    // what it should, and several calls in a row (the panel's colour, the message line, the
-    // selection, as each opponent's turn begins) cost one paint and not three. Inside a window
+void QtHost::Present() {
+    // Everything that changed is painted and put on the screen in one go. Inside a window
     // event the paint waits until the game next lets the window run: the end of the event, a
     // pause or a dialog, each of which shows it before anything else happens. Painting at
     // every call instead cost each click a paint, a flush and a round trip to the X server
     // per Refresh, for pixels that the next one covered again at once.
-    (void)control;
     refreshHeld_ = true;
-    if (!qt::InDispatch())
-        PaintHeldRefresh();
+    if (!InEvent())
+        PaintChanges();
 }
 
 void QtHost::PaintHeldRefresh() {
-    // The labels changed so far get their repaint scheduled in any case: a pause or a dialog
-    // paints what is scheduled.
     if (refreshHeld_)
         PaintChanges();
-    else
-        qt::LabelWidget::UpdateChangedLooks();
 }
 
 void QtHost::PaintChanges() {
     refreshHeld_ = false;
-    qt::LabelWidget::UpdateChangedLooks();
-    if (!window_)
-        return;
-    // Showing or hiding a label leaves Qt a note to repaint what lay beneath it later, which
-    // would cost a second paint and flush of its own after the first: taken in first, it is
-    // part of the one paint.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-    QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
-}
-
-void QtHost::MeasureText(const Font& font, const std::string& text, float& width, float& height) {
-    const QFontMetrics fm(qt::ToQFont(font));
-    const QStringList lines = qt::TextLines(text);
-    int w = 0;
-    for (const QString& line : lines)
-        w = std::max(w, fm.horizontalAdvance(line));
-    // As the label draws it: one line spacing between lines, a full line for the last one.
-    const int h = static_cast<int>(lines.size() - 1) * fm.lineSpacing() + fm.height();
-    width = qt::ToTwips(w);
-    height = qt::ToTwips(h);
+    if (window_)
+        window_->PaintNow();
 }
 
 int QtHost::PopupMenu(const std::vector<std::string>& items) {
@@ -248,8 +174,15 @@ int QtHost::PopupMenu(const std::vector<std::string>& items) {
         text.replace(QLatin1Char('&'), QLatin1String("&&"));
         actions.push_back(menu.addAction(text));
     }
-    ModalKeyWatch keys(Panel());
-    QAction* chosen = menu.exec(QCursor::pos());
+    ModalKeyWatch keys;
+    double x = 0, y = 0;
+    input::PointerPosition(x, y);
+    QPoint at = QCursor::pos();
+    if (window_) {
+        const qreal ratio = window_->devicePixelRatioF();
+        at = window_->mapToGlobal(QPointF(x / ratio, y / ratio)).toPoint();
+    }
+    QAction* chosen = menu.exec(at);
     for (std::size_t i = 0; i < actions.size(); ++i)
         if (actions[i] == chosen)
             return static_cast<int>(i);
@@ -265,7 +198,7 @@ bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     OnTop(box);
-    ModalKeyWatch keys(Panel());
+    ModalKeyWatch keys;
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -279,7 +212,7 @@ std::string QtHost::InputBox(const std::string& prompt, const std::string& title
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(QString());
     OnTop(dialog);
-    ModalKeyWatch keys(Panel());
+    ModalKeyWatch keys;
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue().toStdString();

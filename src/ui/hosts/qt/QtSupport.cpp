@@ -1,33 +1,27 @@
-// Small helpers shared by the Qt widgets: event delivery, units, colours, fonts, texts, pictures.
+// Small helpers of the Qt host: event codes, colours, fonts, texts and pictures in Qt's terms.
 #include "ui/hosts/qt/QtSupport.h"
 
-#include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <utility>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace tk::qt {
 
 namespace {
 
-// What a picture's Native slot holds under this host.
+// What a picture's Native slot holds under this host: the picture, and its copies at the
+// last few device sizes asked for (a board tile at a scale that is no whole number is one
+// pixel wider or narrower from column to column).
 struct NativePicture {
     QImage natural;
-    QImage scaled;
+    std::array<QImage, 4> scaled;
+    std::size_t next = 0;
 };
-
-// An internal failure inside a handler (a bug, or memory running out) must not unwind into
-// Qt; it ends the program the way every other fatal error does.
-void FailInternal(const char* what) {
-    try {
-        tk::Deliver([what] { tk::Fatal(std::string("internal error: ") + what); });
-    } catch (...) {
-        // Reporting failed as well; nothing more can be done here safely.
-    }
-}
 
 QImage ConvertPicture(const tk::Picture& picture) {
     const int w = picture.Width, h = picture.Height;
@@ -58,35 +52,6 @@ NativePicture& NativeOf(const tk::Picture& picture) {
 }
 
 } // namespace
-
-namespace {
-std::function<void()> afterEvent;
-int dispatchDepth = 0;
-} // namespace
-
-void SetAfterEvent(std::function<void()> hook) { afterEvent = std::move(hook); }
-
-bool InDispatch() { return dispatchDepth > 0; }
-
-bool Dispatch(const std::function<void()>& handler) {
-    bool running = false;
-    try {
-        struct Depth {
-            Depth() { ++dispatchDepth; }
-            ~Depth() { --dispatchDepth; }
-            Depth(const Depth&) = delete;
-            Depth& operator=(const Depth&) = delete;
-        } depth;
-        running = tk::Deliver(handler);
-    } catch (const std::exception& e) {
-        FailInternal(e.what());
-    } catch (...) {
-        FailInternal("unknown exception");
-    }
-    if (afterEvent)
-        afterEvent();
-    return running;
-}
 
 int ButtonCode(Qt::MouseButton button) {
     switch (button) {
@@ -179,23 +144,17 @@ int KeyCode(const QKeyEvent& event) {
     return key > 0 && key < 0x100 ? key : 0;
 }
 
-QRect TwipsToPixels(float left, float top, float width, float height) {
-    const auto px = [](double twips) {
-        return static_cast<int>(std::lround(twips / TwipsPerPixel));
-    };
-    const int l = px(left), t = px(top);
-    const int r = px(static_cast<double>(left) + width), b = px(static_cast<double>(top) + height);
-    return QRect(l, t, r - l, b - t);
-}
-
 QColor ToQColor(tk::Colour colour) { return QColor(static_cast<QRgb>(colour & 0xFFFFFFu)); }
 
-QFont ToQFont(const tk::Font& font) {
+QFont ToQFont(const tk::FontPx& font) {
     QFont f = QApplication::font();
     if (!font.Family.empty())
         f.setFamily(QString::fromStdString(font.Family));
-    if (font.Size > 0)
-        f.setPointSizeF(static_cast<qreal>(font.Size));
+    // In points at the screen's logical resolution, which Qt measures and draws text with:
+    // that many points are the em size asked for.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    f.setPointSizeF(std::max<qreal>(0.5, font.Pixels * 72.0 / dpi));
     return f;
 }
 
@@ -210,19 +169,17 @@ QStringList TextLines(const std::string& text) {
 
 const QImage& NaturalImage(const tk::Picture& picture) { return NativeOf(picture).natural; }
 
-const QImage& ScaledImage(const tk::Picture& picture, QSize deviceSize, qreal devicePixelRatio) {
+const QImage& ScaledImage(const tk::Picture& picture, QSize deviceSize) {
     NativePicture& native = NativeOf(picture);
-    if (native.natural.isNull())
+    if (native.natural.isNull() || native.natural.size() == deviceSize)
         return native.natural;
-    if (native.scaled.size() != deviceSize ||
-        native.scaled.devicePixelRatio() != devicePixelRatio) {
-        native.scaled =
-            native.natural.size() == deviceSize
-                ? native.natural
-                : native.natural.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        native.scaled.setDevicePixelRatio(devicePixelRatio);
-    }
-    return native.scaled;
+    for (const QImage& copy : native.scaled)
+        if (copy.size() == deviceSize)
+            return copy;
+    QImage& slot = native.scaled[native.next];
+    native.next = (native.next + 1) % native.scaled.size();
+    slot = native.natural.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return slot;
 }
 
 } // namespace tk::qt

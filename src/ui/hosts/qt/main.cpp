@@ -3,14 +3,13 @@
 #include <cstdlib>
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 
-#include "ui/toolkit/Services.h"
 #include "ui/frmMain.h"
-#include "ui/hosts/qt/BoardWidget.h"
 #include "ui/hosts/qt/QtHost.h"
-#include "ui/hosts/qt/QtSupport.h"
+#include "ui/toolkit/Services.h"
+#ifdef MORVA_BENCH_HOOKS
+#include "ui/hosts/qt/BenchHooks.h"
+#endif
 
 namespace {
 
@@ -19,23 +18,6 @@ bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
-
-// For the start-up benchmark (MORVA_BENCH_QUIT_AFTER_FIRST_PAINT): ends the program once the
-// board has been painted for the first time.
-class QuitAfterFirstPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !queued_) {
-            queued_ = true;
-            // Queued, so that the frame is finished and on the screen first.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool queued_ = false;
-};
 
 } // namespace
 
@@ -63,12 +45,12 @@ int main(int argc, char* argv[]) {
     frmMain::CreateControls();
     host.BuildWindow();
     // The load event runs before the window is first shown.
-    tk::qt::Dispatch(frmMain::Form_Load);
+    tk::Deliver(frmMain::Form_Load);
     if (tk::Ended())
         return tk::ExitCode();
-    QuitAfterFirstPaint firstPaint;
-    if (IsSet("MORVA_BENCH_QUIT_AFTER_FIRST_PAINT"))
-        host.BoardView()->installEventFilter(&firstPaint);
+#ifdef MORVA_BENCH_HOOKS
+    tk::qt::InstallBenchHooks(*host.Window());
+#endif
     host.ShowWindow();
     const int status = QApplication::exec();
     const int code = tk::Ended() ? tk::ExitCode() : status;
