@@ -52,6 +52,40 @@ protected:
     }
 };
 
+// A control changed and changed back before the flush looks as it did: nothing is repainted.
+// One that ends up different repaints its place, once, however often it changed.
+TEST_F(Damage, AControlRepaintsOnlyWhenItEndsUpLookingOtherwise) {
+    tk::Label& b = frmMain::lButton[3];
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"hovered and left", [&] { b.SetOpaque(true); b.SetOpaque(false); }, false},
+        {"hidden and shown", [&] { b.SetVisible(false); b.SetVisible(true); }, false},
+        {"a caption and back", [&] { const std::string c = b.Caption(); b.SetCaption("x"); b.SetCaption(c); }, false},
+        {"disabled and enabled", [&] { b.SetEnabled(false); b.SetEnabled(true); }, false},
+        {"hovered", [&] { b.SetOpaque(true); }, true},
+        {"disabled", [&] { b.SetEnabled(false); }, true},
+        {"a new caption three times", [&] { b.SetCaption("a"); b.SetCaption("b"); b.SetCaption("c"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Settle();
+        const tk::PxRect place = tk::ControlRect(b);
+        c.change();
+        const std::vector<tk::PxRect> areas = Flushed();
+        if (c.repaints) {
+            EXPECT_TRUE(Covers(areas, place)) << List(areas);
+            EXPECT_EQ(areas.size(), 1u) << List(areas);
+        } else {
+            EXPECT_TRUE(areas.empty()) << List(areas);
+        }
+    }
+}
+
 TEST_F(Damage, ATileRepaintsItsRectangleOncePerFlushHoweverOftenItChanged) {
     const int t = At(12, 12);
     struct Case {

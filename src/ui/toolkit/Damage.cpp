@@ -1,7 +1,10 @@
 // What must be repainted: the view, each control's and each board image's last place, the changed areas.
 #include "ui/toolkit/Damage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace tk {
 
@@ -14,6 +17,10 @@ std::vector<PxRect> shownTiles;
 TileGrid grid;
 bool gridStale = true;
 long long tileChangesSeen = 0;
+// Controls changed since the last flush, in the order of their first change. Never destroyed:
+// the window's controls are globals that may outlive this file's at exit, and forget
+// themselves here as they go.
+std::vector<const Control*>& heldControls = *new std::vector<const Control*>();
 // The window colour last painted; no colour has the top byte set, so the first one differs.
 Colour shownBack = 0xFFFFFFFFu;
 
@@ -159,15 +166,80 @@ void ControlChanged(const Control& c) {
         }
         return;
     }
-    const PxRect now = ControlRect(c);
-    if (!(c.Shown == now))
-        Damage(c.Shown);
-    Damage(now);
-    c.Shown = now;
-    FollowContainer(c);
+    // Held until the flush, like the board's images: a label hovered and left, or hidden and
+    // shown again, within one event looks as it did and needs no repaint.
+    if (std::find(heldControls.begin(), heldControls.end(), &c) == heldControls.end())
+        heldControls.push_back(&c);
 }
 
+void ForgetControl(const Control& c) {
+    heldControls.erase(std::remove(heldControls.begin(), heldControls.end(), &c),
+                       heldControls.end());
+}
+
+namespace {
+
+// Everything a control's pixels depend on besides its place, as one comparable text.
+std::string LookOf(const Control& c) {
+    std::string look;
+    const auto add = [&look](std::uint64_t v) {
+        look.append(reinterpret_cast<const char*>(&v), sizeof v);
+    };
+    add(c.Visible());
+    add(c.Enabled());
+    switch (c.KindOf()) {
+    case Control::Kind::Label: {
+        const auto& l = static_cast<const Label&>(c);
+        add(l.Opaque());
+        add(l.BackColor());
+        add(l.ForeColor());
+        add(l.Alignment() == Align::Center);
+        add(l.AutoSize());
+        add(static_cast<std::uint64_t>(l.TextFont().Size * 100));
+        look += l.TextFont().Family;
+        look += '\0';
+        look += l.Caption();
+        break;
+    }
+    case Control::Kind::PictureBox: {
+        const auto& p = static_cast<const PictureBox&>(c);
+        add(p.BackColor());
+        for (const Line& line : p.Lines()) {
+            add(line.Color);
+            add(static_cast<std::uint64_t>(line.X1 + line.Y1 * 7 + line.X2 * 31 + line.Y2 * 127));
+        }
+        break;
+    }
+    case Control::Kind::Image:
+        add(reinterpret_cast<std::uintptr_t>(static_cast<const Image&>(c).Picture().get()));
+        break;
+    case Control::Kind::Form:
+        break;
+    }
+    return look;
+}
+
+// The held controls whose place or look differ from what they showed: both places repainted.
+void TakeControlChanges() {
+    std::vector<const Control*> held;
+    held.swap(heldControls);
+    for (const Control* c : held) {
+        const PxRect now = ControlRect(*c);
+        std::string look = LookOf(*c);
+        if (c->Shown == now && c->ShownLook == look)
+            continue;
+        Damage(c->Shown);
+        Damage(now);
+        c->Shown = now;
+        c->ShownLook = std::move(look);
+        FollowContainer(*c);
+    }
+}
+
+} // namespace
+
 void FlushDamage() {
+    TakeControlChanges();
     if (ImageArray* board = Board()) {
         static std::vector<int> changed;
         bool removed = false;
@@ -207,6 +279,7 @@ long long TileChangesSeen() { return tileChangesSeen; }
 
 void ResetDamage() {
     pending.clear();
+    heldControls.clear();
     shownTiles.clear();
     gridStale = true;
     shownBack = 0xFFFFFFFFu;

@@ -41,8 +41,11 @@ const TileGrid& BoardGrid();
 /// The visible board image under a device pixel, or -1.
 int TileAtPixel(double x, double y);
 
-/// A control's record changed: what it showed and what it shows now are repainted.
+/// A control's record changed: at the next flush, what it showed and what it shows now are
+/// repainted, unless it looks as it did and lies where it did.
 void ControlChanged(const Control& c);
+/// A control goes away: it is no longer held for the next flush.
+void ForgetControl(const Control& c);
 /// Marks an area for repainting.
 void Damage(const PxRect& area);
 /// Marks the whole surface for repainting.

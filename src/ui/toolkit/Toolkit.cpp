@@ -277,6 +277,7 @@ Control* FindControl(const std::string& name) {
 }
 
 Control::~Control() {
+    ForgetControl(*this);
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

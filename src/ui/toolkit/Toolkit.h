@@ -274,8 +274,10 @@ public:
     /// The handlers; an empty one means the control has no handler for that event.
     Events On;
 
-    /// Where the layer last showed the control (device pixels); the damage tracker's record.
+    /// Where the layer last showed the control (device pixels) and how it looked then; the
+    /// damage tracker's record.
     mutable PxRect Shown;
+    mutable std::string ShownLook;
 
 protected:
     void Notify() const;
