@@ -90,7 +90,7 @@ bool FormWindow::event(QEvent* event) {
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     // Closed from outside (the desktop's close shortcut): the game ends as with its close
-    // label, also when it is in the middle of a busy wait.
+    // label, also in the middle of a pause.
     if (!tk::Ended())
         tk::Deliver([] { tk::End(0); });
     event->accept();

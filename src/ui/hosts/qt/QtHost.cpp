@@ -234,7 +234,7 @@ void QtHost::PumpEvents() {
     PaintHeldRefresh();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // With nothing pending, wait for the next event or the timer, whichever comes first: a
-    // busy wait of the game then sleeps instead of spinning while the window keeps painting.
+    // pause of the game then sleeps instead of spinning while the window keeps painting.
     wake_.start(1);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();

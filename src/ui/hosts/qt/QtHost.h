@@ -41,7 +41,7 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     int QuitCode() const { return quitCode_; }
 
-    // Host: each service as ui/Toolkit.h describes it.
+    // Host: each service as ui/toolkit/Toolkit.h describes it.
     float ScreenWidth() override;
     float ScreenHeight() override;
     Canvas& Surface() override { return canvas_; }
