@@ -62,6 +62,8 @@ TEST_F(Painter, ALabelsTextIsSplitAtLineBreaksAndWrappedInAFixedLabel) {
          {"one two", "three four", "five six", "seven"}, {0, 1, 2, 3}},
         {"a word too long for a line stands alone", &lSelected, "abcdefghijklmn xy",
          {"abcdefghijklmn", "xy"}, {0, 1}},
+        {"the blanks where a line breaks are dropped", &lSelected, "Castle  (1234)",
+         {"Castle", "(1234)"}, {0, 1}},
         {"a lone CR or LF shows as a blank", &lSelected, "a\rb\nc", {"a b c"}, {0}},
         {"a label sized to its text never wraps", &lMessages,
          " Upgrade what troop?\r\n  Soldier Lv. 1 35$",

@@ -195,7 +195,8 @@ std::vector<std::string> TextLines(Canvas& canvas, const std::string& text, cons
             lines.push_back(std::move(line));
         } else {
             // Word by word: a line takes words while they fit; a word too long for a line
-            // stands alone on one, and the blank before a wrapped word is dropped.
+            // stands alone on one, and the blanks where a line breaks are dropped (they would
+            // shift a centred line).
             std::string current;
             bool first = true;
             std::size_t i = 0;
@@ -207,6 +208,7 @@ std::vector<std::string> TextLines(Canvas& canvas, const std::string& text, cons
                 std::string candidate = first ? word : current + " " + word;
                 if (!first && !current.empty() &&
                     canvas.MeasureText(candidate, font).Width > wrapWidth) {
+                    current.erase(current.find_last_not_of(' ') + 1);
                     lines.push_back(current);
                     candidate = word;
                 }
