@@ -55,7 +55,7 @@ pack() {
 
 build() {
     configure
-    cmake --build "$build" --target morva
+    cmake --build "$build" --target morva morva_harness
     check_imports
     pack
 }
