@@ -31,34 +31,49 @@ void FailInternal(const char* what) {
 }
 
 // A picture scaled once (nearest neighbour, to keep the pixel art sharp) to the size last
-// asked for, as a bitmap compatible with the window: copied with one BitBlt a tile.
+// asked for, as a bitmap compatible with the window, selected once into a context of its own:
+// a tile is then one BitBlt.
 struct NativePicture {
+    HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
     int width = 0, height = 0;
     NativePicture() = default;
     NativePicture(const NativePicture&) = delete;
     NativePicture& operator=(const NativePicture&) = delete;
-    ~NativePicture() {
+    ~NativePicture() { Release(); }
+    void Release() {
+        if (dc) {
+            SelectObject(dc, old);
+            DeleteDC(dc);
+        }
         if (bitmap)
             DeleteObject(bitmap);
+        dc = nullptr;
+        bitmap = nullptr;
     }
 };
 
-HBITMAP ScaledOf(const Picture& picture, int w, int h, HDC like) {
+HDC ScaledOf(const Picture& picture, int w, int h, HDC like) {
     if (!picture.Native)
         picture.Native = std::make_shared<NativePicture>();
     auto& native = *static_cast<NativePicture*>(picture.Native.get());
-    if (native.bitmap && native.width == w && native.height == h)
-        return native.bitmap;
-    if (native.bitmap)
-        DeleteObject(native.bitmap);
+    if (native.dc && native.width == w && native.height == h)
+        return native.dc;
+    native.Release();
     native.width = w;
     native.height = h;
     native.bitmap = CreateCompatibleBitmap(like, w, h);
+    native.dc = CreateCompatibleDC(like);
+    if (!native.bitmap || !native.dc) {
+        native.Release();
+        return nullptr;
+    }
+    native.old = SelectObject(native.dc, native.bitmap);
     const int pw = picture.Width, ph = picture.Height;
-    if (!native.bitmap || pw <= 0 || ph <= 0 ||
+    if (pw <= 0 || ph <= 0 ||
         picture.Pixels.size() < static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph))
-        return native.bitmap;
+        return native.dc;
     // Each target pixel takes the source pixel under its centre.
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
@@ -76,8 +91,9 @@ HBITMAP ScaledOf(const Picture& picture, int w, int h, HDC like) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBits(like, native.bitmap, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
-    return native.bitmap;
+    SetDIBitsToDevice(native.dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                      static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
+    return native.dc;
 }
 
 int ShiftState() {
@@ -114,7 +130,6 @@ FormWindow::FormWindow() {
     // Labels that size themselves are measured while the controls are laid out, before the
     // window exists: the back buffer's context measures them from the start.
     backDc_ = CreateCompatibleDC(nullptr);
-    pictureDc_ = CreateCompatibleDC(nullptr);
 }
 
 FormWindow::~FormWindow() {
@@ -124,11 +139,6 @@ FormWindow::~FormWindow() {
         if (oldBitmap_)
             SelectObject(backDc_, oldBitmap_);
         DeleteDC(backDc_);
-    }
-    if (pictureDc_) {
-        if (oldPicture_)
-            SelectObject(pictureDc_, oldPicture_);
-        DeleteDC(pictureDc_);
     }
     if (backBitmap_)
         DeleteObject(backBitmap_);
@@ -158,7 +168,7 @@ bool FormWindow::Create(HINSTANCE instance) {
     RegisterClassExW(&wc);
     hwnd_ = CreateWindowExW(0, ClassName, L"Morva", WS_POPUP | WS_CLIPCHILDREN, 0, 0, screenW_,
                             screenH_, nullptr, nullptr, instance, this);
-    if (!hwnd_ || !backDc_ || !pictureDc_)
+    if (!hwnd_ || !backDc_)
         return false;
 
     // The back buffer and the pictures in the window's own format, held by the system.
@@ -228,15 +238,10 @@ void FormWindow::DrawPicture(const Picture& picture, const PxRect& target, const
     const PxRect part = Intersect(target, clip);
     if (part.Empty())
         return;
-    HBITMAP scaled = ScaledOf(picture, target.W, target.H, backDc_);
-    if (!scaled)
-        return;
     // One copy from the scaled picture, of the part that shows.
-    const HGDIOBJ old = SelectObject(pictureDc_, scaled);
-    if (!oldPicture_)
-        oldPicture_ = old;
-    BitBlt(backDc_, part.X, part.Y, part.W, part.H, pictureDc_, part.X - target.X,
-           part.Y - target.Y, SRCCOPY);
+    if (HDC scaled = ScaledOf(picture, target.W, target.H, backDc_))
+        BitBlt(backDc_, part.X, part.Y, part.W, part.H, scaled, part.X - target.X,
+               part.Y - target.Y, SRCCOPY);
 }
 
 HFONT FormWindow::FontOf(const FontPx& font) {

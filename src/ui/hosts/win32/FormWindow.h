@@ -63,10 +63,8 @@ private:
     int dpi_ = 96;
     int screenW_ = 1024, screenH_ = 768;
     HDC backDc_ = nullptr;      // the back buffer's device context; measures text before Create
-    HDC pictureDc_ = nullptr;   // selects a picture's bitmap to copy from
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    HGDIOBJ oldPicture_ = nullptr;
     bool shownEnabled_ = true;
     std::unordered_map<std::string, HFONT> fonts_;
     long long paints_ = 0;
