@@ -17,14 +17,22 @@ bool IsSet(const char* name) {
     return v && *v;
 }
 
-void Print(const char* what, const std::string& name, const PxRect& r) {
-    std::printf("%s %s %d %d %d %d\n", what, name.c_str(), r.X, r.Y, r.W, r.H);
-}
-
+// Each named control's rectangle (where it would lie when hidden) and whether it shows, and
+// each fixed line of a panel, in device pixels with its colour.
 void ReportControls(const Control& c) {
     for (const Control* child : c.Children()) {
-        if (!child->Name().empty())
-            Print("control", child->Name(), ControlRect(*child));
+        if (!child->Name().empty()) {
+            const PxRect shown = ControlRect(*child);
+            const PxRect r = shown.Empty() ? FullRect(*child) : shown;
+            std::printf("control %s %d %d %d %d %d\n", child->Name().c_str(), r.X, r.Y, r.W, r.H,
+                        shown.Empty() ? 0 : 1);
+        }
+        if (child->KindOf() == Control::Kind::PictureBox) {
+            const PxRect at = FullRect(*child);
+            for (const Line& l : static_cast<const PictureBox*>(child)->Lines())
+                std::printf("line %d %d %d %d %06X\n", Edge(at.X, l.X1), Edge(at.Y, l.Y1),
+                            Edge(at.X, l.X2), Edge(at.Y, l.Y2), static_cast<unsigned>(l.Color));
+        }
         ReportControls(*child);
     }
 }
