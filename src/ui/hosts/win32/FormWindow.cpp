@@ -19,6 +19,7 @@ namespace tk::win {
 namespace {
 
 const wchar_t* const ClassName = L"MorvaWindow";
+constexpr int RunCopies = 8;
 
 COLORREF ToColorRef(Colour c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
@@ -31,8 +32,9 @@ void FailInternal(const char* what) {
 }
 
 // A picture scaled once (nearest neighbour, to keep the pixel art sharp) to the size last
-// asked for, as a bitmap compatible with the window, selected once into a context of its own:
-// a tile is then one BitBlt.
+// asked for, as a bitmap compatible with the window, selected once into a context of its own.
+// It holds the picture RunCopies times side by side, so that a run of tiles showing it in a
+// row (the sea, mostly) is one BitBlt: each GDI call costs more than the pixels it copies.
 struct NativePicture {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -63,7 +65,7 @@ HDC ScaledOf(const Picture& picture, int w, int h, HDC like) {
     native.Release();
     native.width = w;
     native.height = h;
-    native.bitmap = CreateCompatibleBitmap(like, w, h);
+    native.bitmap = CreateCompatibleBitmap(like, w * RunCopies, h);
     native.dc = CreateCompatibleDC(like);
     if (!native.bitmap || !native.dc) {
         native.Release();
@@ -75,23 +77,24 @@ HDC ScaledOf(const Picture& picture, int w, int h, HDC like) {
         picture.Pixels.size() < static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph))
         return native.dc;
     // Each target pixel takes the source pixel under its centre.
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const int stride = w * RunCopies;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
         const int sy = std::min(ph - 1, static_cast<int>((2LL * y + 1) * ph / (2LL * h)));
         const std::uint32_t* row = picture.Pixels.data() + static_cast<std::size_t>(sy) * pw;
-        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x)
-            out[x] = row[std::min(pw - 1, static_cast<int>((2LL * x + 1) * pw / (2LL * w)))] &
+        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < stride; ++x)
+            out[x] = row[std::min(pw - 1, static_cast<int>((2LL * (x % w) + 1) * pw / (2LL * w)))] &
                      0x00FFFFFFu;
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biWidth = stride;
     info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(native.dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+    SetDIBitsToDevice(native.dc, 0, 0, static_cast<DWORD>(stride), static_cast<DWORD>(h), 0, 0, 0,
                       static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
     return native.dc;
 }
@@ -229,20 +232,49 @@ void FormWindow::FormChanged(const Form& form) {
 }
 
 void FormWindow::FillRect(const PxRect& r, Colour colour) {
+    FlushRun();
     const RECT rect = ToRect(r);
     SetDCBrushColor(backDc_, ToColorRef(colour));
     ::FillRect(backDc_, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void FormWindow::DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) {
+    const bool whole = clip.Contains(target);
+    // A tile that shows whole right after one of the same picture and size lengthens the run.
+    if (run_ && run_ == &picture && whole && runCount_ < RunCopies && target.W == runTileW_ &&
+        target.Y == runRect_.Y && target.H == runRect_.H && target.X == runRect_.Right()) {
+        runRect_.W += target.W;
+        ++runCount_;
+        return;
+    }
+    FlushRun();
     const PxRect part = Intersect(target, clip);
     if (part.Empty())
         return;
+    HDC scaled = ScaledOf(picture, target.W, target.H, backDc_);
+    if (!scaled)
+        return;
+    if (whole) {
+        run_ = &picture;
+        runDc_ = scaled;
+        runRect_ = target;
+        runTileW_ = target.W;
+        runCount_ = 1;
+        return;
+    }
     // One copy from the scaled picture, of the part that shows.
-    if (HDC scaled = ScaledOf(picture, target.W, target.H, backDc_))
-        BitBlt(backDc_, part.X, part.Y, part.W, part.H, scaled, part.X - target.X,
-               part.Y - target.Y, SRCCOPY);
+    BitBlt(backDc_, part.X, part.Y, part.W, part.H, scaled, part.X - target.X, part.Y - target.Y,
+           SRCCOPY);
 }
+
+void FormWindow::FlushRun() {
+    if (!run_)
+        return;
+    BitBlt(backDc_, runRect_.X, runRect_.Y, runRect_.W, runRect_.H, runDc_, 0, 0, SRCCOPY);
+    run_ = nullptr;
+}
+
+void FormWindow::Flush() { FlushRun(); }
 
 HFONT FormWindow::FontOf(const FontPx& font) {
     const long size = std::lround(font.Pixels * 100.0);
@@ -265,6 +297,7 @@ HFONT FormWindow::FontOf(const FontPx& font) {
 
 void FormWindow::DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                           const PxRect& clip) {
+    FlushRun();
     const std::wstring text = Widen(line);
     const RECT r = ToRect(clip);
     SelectObject(backDc_, FontOf(font));
