@@ -47,7 +47,13 @@ def report_layout(harness, seed=None):
     env = dict(os.environ, MORVA_REPORT_LAYOUT="1")
     if seed is not None:
         env["MORVA_SEED"] = str(seed)
-    out = subprocess.run(["wine", harness], env=env, capture_output=True, timeout=120).stdout
+    # Into a file, not a pipe: the first program of a Wine session starts Wine's own services,
+    # which keep a pipe open long after the program has ended.
+    with tempfile.TemporaryFile() as f:
+        subprocess.run(["wine", harness], env=env, stdout=f, stderr=subprocess.DEVNULL,
+                       timeout=120)
+        f.seek(0)
+        out = f.read()
     layout = {"controls": {}, "lines": [], "pictures": []}
     for line in out.decode("utf-8", "replace").replace("\r", "").splitlines():
         f = line.split()
