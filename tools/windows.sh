@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-windows
 exe=$build/src/ui/hosts/win32/morva.exe
+# The same program with the switches of the checks and benchmarks (tests/wine/Harness.h).
+harness=$build/src/ui/hosts/win32/morva_harness.exe
 
 configure() {
     tools/deps.sh windows
@@ -50,7 +52,7 @@ pack() {
 
 build() {
     configure
-    cmake --build "$build" --target morva
+    cmake --build "$build" --target morva morva_harness
     check_imports
     pack
 }
@@ -67,7 +69,7 @@ run_tests() {
     echo "== The engine's tests under Wine"
     wine "$build/tests/morva_tests.exe" --gtest_brief=1
     echo "== The real morva.exe under Wine on Xvfb"
-    /usr/bin/python3 tests/wine/exe_checks.py "$exe"
+    /usr/bin/python3 tests/wine/exe_checks.py "$exe" "$harness"
     echo "== Random input under Wine"
     tests/wine/random_input.sh "$exe" 3000
 }

@@ -3,8 +3,10 @@
 
     bench/win32/launch.py startup|memory|idle GAME.exe [BARE.exe]
 
-startup: wall time from the start of `wine` to the first painted frame (the programs end there,
-MORVA_BENCH_QUIT_AFTER_FIRST_PAINT), game / bare, 11 alternated pairs, medians.
+startup: wall time from the start of `wine` to the first painted frame, game / bare, 11
+alternated pairs, medians. The programs end there: the game's harness build with
+MORVA_QUIT_AFTER_FIRST_PAINT (tests/wine/Harness.h), the bare window with
+MORVA_BENCH_QUIT_AFTER_FIRST_PAINT.
 memory:  the peak resident memory of each (ru_maxrss from wait4) over the same kind of run.
 idle:    the game's processor time (utime + stime from /proc) over 10 s untouched, after 3 s.
 Prints bench.sh's rows. Needs DISPLAY and WINEPREFIX; the wine server is kept running
@@ -34,7 +36,7 @@ def median(v):
 
 
 def pairs(game, bare, n):
-    env = dict(os.environ, MORVA_BENCH_QUIT_AFTER_FIRST_PAINT="1")
+    env = dict(os.environ, MORVA_BENCH_QUIT_AFTER_FIRST_PAINT="1", MORVA_QUIT_AFTER_FIRST_PAINT="1")
     run_once(game, env)  # warm the file cache and Wine's own processes
     run_once(bare, env)
     g, b = [], []

@@ -6,8 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(cd "${1:-build-windows}" && pwd)
-cmake --build "$build" --target morva morva_bench_bare_window morva_bench_wait >&2
+cmake --build "$build" --target morva morva_harness morva_bench_bare_window morva_bench_wait >&2
+# morva.exe's start-up and memory are measured on its harness build, the same program with the
+# switch that ends it at its first painted frame (tests/wine/Harness.h).
 game=$build/src/ui/hosts/win32/morva.exe
+harness=$build/src/ui/hosts/win32/morva_harness.exe
 bare=$build/bench/win32/morva_bench_bare_window.exe
 screen=1920x1080
 
@@ -18,8 +21,8 @@ wine_prefix >&2
 # One wine server for every run, so that no start-up pays for starting it.
 wineserver -p
 export BENCH_SCREEN=$screen
-bench/win32/launch.py startup "$game" "$bare"
+bench/win32/launch.py startup "$harness" "$bare"
 bench/win32/launch.py idle "$game"
-bench/win32/launch.py memory "$game" "$bare"
+bench/win32/launch.py memory "$harness" "$bare"
 # A Windows program ends its lines with CR LF; the table wants plain lines.
 wine "$build/bench/win32/morva_bench_wait.exe" | tr -d '\r'

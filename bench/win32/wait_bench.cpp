@@ -40,14 +40,14 @@ int main() {
     frmMain::CreateControls();
     if (!host.BuildWindow())
         return 1;
-    tk::win::Dispatch(frmMain::Form_Load);
+    tk::Deliver(frmMain::Form_Load);
     if (tk::Ended())
         return 1;
     host.ShowWindow();
     std::vector<double> late;
     double cpuTotal = 0, wallTotal = 0;
     long long paints = 0;
-    const bool ok = tk::win::Dispatch([&] {
+    const bool ok = tk::Deliver([&] {
         mPublicRoutines::Wait(1000, 0); // settle
         for (int k = 0; k < 9; ++k) {
             const int tile = 100 + k * 37;

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """Checks the real morva.exe under Wine on an X server, from outside, as a player sees it.
 
-    tests/wine/exe_checks.py PATH/TO/morva.exe
+    tests/wine/exe_checks.py PATH/TO/morva.exe PATH/TO/morva_harness.exe [--keys SEED...]
 
 Needs DISPLAY (a 1024 x 768 screen), WINEPREFIX and the tools xdotool and ImageMagick's import.
 The program is copied into a folder whose name has letters beyond ASCII, started there, and
 driven with synthetic clicks and keys; every check reads the screen: the tiles are told apart by
-comparing each 30 x 30 square with the game's own pictures.
+comparing each square with the game's own pictures. Where the board and the panel lie comes
+from the game itself: its harness build (tests/wine/Harness.h) reports the layout. After the
+checks of morva.exe, the checks of the keys run on the harness build on islands whose human
+castle stands where the panel covers tiles or lies beside them (tile 4 in the top row, tile 40
+under the title bar); with --keys only those run, on the islands of the seeds given.
 """
 
 import io
@@ -23,18 +27,91 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 PICTURES = os.path.join(ROOT, "src", "resources")
 
-W, H = 1024, 768
-TILE = 30
-LEFT = 8                 # 120 twips
-COLS, ROWS = 33, 26
 HUMAN = (0x00, 0x06, 0x51)
 OPPONENTS = {(0x30, 0x01, 0x27), (0x03, 0x25, 0x03), (0x2D, 0x00, 0x01), (0x16, 0x16, 0x16),
              (0x29, 0x16, 0x07)}
-# The panel as laid out at start-up (pixels): frame at 8,40; labels; a spot of bare panel.
-BUTTON = [(245, 72), (245, 88), (245, 104), (245, 120)]
-CLOSE = (276, 48)
-PANEL_SPOT = (97, 100)
-PANEL_BOX = (0, 30, 300, 170)   # tiles under it are not read
+BAR = (0x00, 0x00, 0x40)
+# Islands (MORVA_SEED) whose human castle stands on tile 4 (the top row, right above the panel)
+# and on tile 40 (under the panel's title bar, only its top third showing).
+KEY_ISLANDS = [268, 6]
+
+# The layout, as the game reports it (use_layout): the screen, the tiles and the panel.
+W = H = TILE = LEFT = COLS = ROWS = 0
+PANEL = (0, 0, 0, 0)      # x0, y0, x1, y1 of the tool panel
+CONTROLS = {}             # name -> (x0, y0, x1, y1, shown)
+LINES = []                # (x1, y1, x2, y2, colour) of the panel's frame and rules
+
+
+def report_layout(harness, seed=None):
+    """The layout the harness build reports at its first frame, and the pictures of its tiles."""
+    env = dict(os.environ, MORVA_REPORT_LAYOUT="1")
+    if seed is not None:
+        env["MORVA_SEED"] = str(seed)
+    # Into a file, not a pipe: the first program of a Wine session starts Wine's own services,
+    # which keep a pipe open long after the program has ended.
+    with tempfile.TemporaryFile() as f:
+        subprocess.run(["wine", harness], env=env, stdout=f, stderr=subprocess.DEVNULL,
+                       timeout=120)
+        f.seek(0)
+        out = f.read()
+    layout = {"controls": {}, "lines": [], "pictures": []}
+    for line in out.decode("utf-8", "replace").replace("\r", "").splitlines():
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "view":
+            layout["view"] = (int(f[1]), int(f[2]))
+        elif f[0] == "board":
+            layout["board"] = tuple(int(v) for v in f[1:])
+        elif f[0] == "pictures":
+            layout["pictures"] = [int(v) for v in f[1:]]
+        elif f[0] == "control":
+            x, y, w, h, shown = (int(v) for v in f[2:7])
+            layout["controls"][f[1]] = (x, y, x + w, y + h, shown == 1)
+        elif f[0] == "line":
+            c = int(f[5], 16)
+            layout["lines"].append(tuple(int(v) for v in f[1:5]) +
+                                   ((c >> 16, (c >> 8) & 0xFF, c & 0xFF),))
+    return layout
+
+
+def use_layout(layout):
+    global W, H, TILE, LEFT, COLS, ROWS, PANEL, CONTROLS, LINES
+    W, H = layout["view"]
+    LEFT, top, TILE, _, COLS, _ = layout["board"]
+    ROWS = -(-(H - top) // TILE)
+    CONTROLS = layout["controls"]
+    PANEL = CONTROLS["Tools"][:4]
+    LINES = layout["lines"]
+
+
+def centre_of(name):
+    x0, y0, x1, y1, _ = CONTROLS[name]
+    return (x0 + x1) // 2, (y0 + y1) // 2
+
+
+def box_of(name, inset=0):
+    x0, y0, x1, y1, _ = CONTROLS[name]
+    return (x0 + inset, y0 + inset, x1 - inset, y1 - inset)
+
+
+def on_panel(x, y):
+    return PANEL[0] <= x < PANEL[2] and PANEL[1] <= y < PANEL[3]
+
+
+def panel_spot():
+    """A point of the panel that shows its own colour: off every control shown and every line."""
+    for y in range(PANEL[1] + 3, PANEL[3] - 3):
+        for x in range(PANEL[0] + 3, PANEL[2] - 3):
+            if any(c[4] and c[0] - 2 <= x < c[2] + 2 and c[1] - 2 <= y < c[3] + 2
+                   for name, c in CONTROLS.items() if name != "Tools"):
+                continue
+            if any(min(l[0], l[2]) - 3 <= x <= max(l[0], l[2]) + 3 and
+                   min(l[1], l[3]) - 3 <= y <= max(l[1], l[3]) + 3 for l in LINES):
+                continue
+            return x, y
+    return None
+
 
 failures = []
 
@@ -67,17 +144,17 @@ def pixel(x, y):
     return None
 
 
-def references():
+def references(tile):
     refs = {}
     for pid in range(101, 134):
         if 118 <= pid <= 120:
             continue
         pic = Image.open(os.path.join(PICTURES, f"{pid}.jpg")).convert("RGB")
-        refs[pid] = pic.resize((TILE, TILE), Image.NEAREST)
+        refs[pid] = pic.resize((tile, tile), Image.NEAREST)
     return refs
 
 
-REFS = references()
+REFS = {}
 
 
 def tile_box(i):
@@ -86,26 +163,38 @@ def tile_box(i):
     return (x, y, x + TILE, y + TILE)
 
 
-def centre(i):
-    x0, y0, _, _ = tile_box(i)
-    return x0 + TILE // 2, y0 + TILE // 2
-
-
-def under_panel(i):
+def visible_part(i):
+    """The largest part of tile `i` the panel leaves uncovered, as a box, or None."""
     x0, y0, x1, y1 = tile_box(i)
-    return x0 < PANEL_BOX[2] and y0 < PANEL_BOX[3] and x1 > PANEL_BOX[0] and y1 > PANEL_BOX[1]
+    px0, py0, px1, py1 = PANEL
+    if x1 <= px0 or x0 >= px1 or y1 <= py0 or y0 >= py1:
+        return (x0, y0, x1, y1)
+    parts = [(x0, y0, x1, min(y1, py0)), (x0, max(y0, py1), x1, y1),
+             (x0, y0, min(x1, px0), y1), (max(x0, px1), y0, x1, y1)]
+    parts = [p for p in parts if p[2] - p[0] >= 6 and p[3] - p[1] >= 6]
+    return max(parts, key=lambda p: (p[2] - p[0]) * (p[3] - p[1])) if parts else None
+
+
+def centre(i):
+    """Where a click reaches tile `i`: the middle of its uncovered part."""
+    x0, y0, x1, y1 = visible_part(i) or tile_box(i)
+    return (x0 + x1) // 2, (y0 + y1) // 2
 
 
 def read_board(img):
-    """The picture number each fully visible tile shows (None where none fits)."""
+    """The picture number each tile shows, read from its uncovered part (None where none fits;
+    tiles the panel hides and the last row, cut by the screen's edge, are left out)."""
     board = {}
-    for i in range(COLS * (ROWS - 1)):   # the last row is cut by the screen's edge
-        if under_panel(i):
+    for i in range(COLS * (ROWS - 1)):
+        part = visible_part(i)
+        if part is None:
             continue
-        crop = img.crop(tile_box(i))
+        x0, y0, _, _ = tile_box(i)
+        crop = img.crop(part)
+        rel = (part[0] - x0, part[1] - y0, part[2] - x0, part[3] - y0)
         best, score = None, 1e9
         for pid, ref in REFS.items():
-            s = sum(ImageStat.Stat(ImageChops.difference(crop, ref)).mean)
+            s = sum(ImageStat.Stat(ImageChops.difference(crop, ref.crop(rel))).mean)
             if s < score:
                 best, score = pid, s
         board[i] = best if score < 60 else None
@@ -137,26 +226,42 @@ def wait_for(cond, seconds, step=0.1):
     return cond()
 
 
-def start(exe, cwd):
-    proc = subprocess.Popen(["wine", exe], cwd=cwd, stdout=subprocess.DEVNULL,
+def start(exe, cwd, env=None):
+    proc = subprocess.Popen(["wine", exe], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(cwd, "..", "wine.log"), "ab"))
     found = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "^Morva$").stdout.split(),
                      40, 0.25)
     return proc, found[0] if found else None
 
 
+def settled_shot():
+    """A screenshot once the screen has stopped changing (two shots 0.2 s apart the same)."""
+    last = shot()
+    for _ in range(25):
+        time.sleep(0.2)
+        now = shot()
+        if ImageChops.difference(last, now).getbbox() is None:
+            return now
+        last = now
+    return last
+
+
 def no_menu_on(tile):
-    """A right click on `tile`; true when no menu opened beside the pointer."""
+    """A right click on `tile`; true when no menu opened. A menu is told by what Escape closes:
+    with one open, Escape takes it off the screen; with none, Escape is a key on the panel and
+    nothing changes. So the check reads a menu only where one is open, whatever lies under
+    the pointer (the panel, its title bar, the screen's edge)."""
     x, y = centre(tile)
     xdo("mousemove", x, y, "click", "3")
     time.sleep(0.6)
-    box = (x + 2, y + 2, min(W, x + 60), min(H, y + 40))
-    # Only the board may change there (the selection mark), never a grey menu.
-    grey = sum(1 for p in shot().crop(box).getdata() if min(p) > 180 and max(p) - min(p) < 12)
-    if grey >= 50:
-        xdo("key", "Escape")
-        time.sleep(0.3)
-    return grey < 50
+    before = settled_shot()
+    xdo("key", "Escape")
+    time.sleep(0.4)
+    after = settled_shot()
+    box = ImageChops.difference(before, after).getbbox()
+    if box:
+        print(f"note a menu was open at {x},{y}: Escape changed {box}")
+    return box is None
 
 
 def close_dialogs():
@@ -165,91 +270,57 @@ def close_dialogs():
             xdo("windowfocus", "--sync", w, "key", "Escape")
 
 
-def game_checks(exe, appdir, attempt=1):
-    proc, window = start(exe, appdir)
+def game_checks(exe, appdir, attempt=1, seed=None, keys_only=False):
+    """The game's checks on morva.exe (seed None, a new island each start) or on its harness
+    build on the island of `seed`; `keys_only` leaves out all but the checks of held keys."""
+    layout = use_seed_layout(seed)
+    env = dict(os.environ)
+    if seed is not None:
+        env["MORVA_SEED"] = str(seed)
+    proc, window = start(exe, appdir, env)
     if not check(window is not None, "the window appears"):
         proc.kill()
         return
     time.sleep(1.0)
-    geo = xdo("getwindowgeometry", window).stdout
-    check("Position: 0,0" in geo and "Geometry: 1024x768" in geo,
-          "the window covers the 1024 x 768 screen: " + " ".join(geo.split()[2:]))
-
-    img = shot()
-    # 33 columns of 30 pixels from x = 8 leave the window's colour left and right of the grid;
-    # 26 rows reach past the bottom edge, the last one cut.
-    check(all(img.getpixel((x, y)) == HUMAN for x in (0, 7, 999, 1023) for y in (200, 500, 767)),
-          "the window's colour beside the grid: 33 columns of tiles")
-    check(all(img.getpixel((x, 760)) != HUMAN for x in (20, 500, 990)),
-          "a 26th row of tiles under the 25th, cut by the screen's edge")
+    img = settled_shot()
     board = read_board(img)
-    unread = [i for i, p in board.items() if p is None]
-    check(len(unread) == 0, f"every tile shows one of the game's pictures ({len(unread)} unread)")
-
-    frame = {(8, 40): (255, 255, 255), (150, 40): (255, 255, 255),
-             (8, 100): (255, 255, 255), (150, 157): (0x40, 0x40, 0x40),
-             (286, 100): (0x40, 0x40, 0x40), (150, 56): (255, 255, 255),
-             (150, 140): (255, 255, 255), (92, 100): (255, 255, 255), (200, 100): (255, 255, 255),
-             (150, 45): (0, 0, 0x40), PANEL_SPOT: HUMAN}
-    bad = {xy: img.getpixel(xy) for xy, want in frame.items() if img.getpixel(xy) != want}
-    check(not bad, f"the panel's frame at 8,40 with its colours {bad or ''}")
-
-    castles = [i for i, p in board.items() if p == 127]
+    if not keys_only:
+        looks_checks(window, img, board)
+    spot = panel_spot()
+    if seed is not None:
+        castles = [i for i, p in enumerate(layout["pictures"]) if p == 127]
+        print(f"note island {seed}: the castle stands on tile {castles}")
+    else:
+        castles = [i for i, p in board.items() if p == 127]
     if not castles and attempt < 3:
-        # About one island in 25 puts the human's castle under the panel, where the board is
-        # not read: that game is closed and another island drawn.
+        # About one island in 25 puts the human's castle wholly under the panel, where the
+        # board cannot be read: that game is closed and another island drawn.
         print(f"note the castle lies under the panel: a new game (attempt {attempt + 1})")
-        xdo("mousemove", *CLOSE, "click", "1")
+        xdo("mousemove", *centre_of("lButton(4)"), "click", "1")
         try:
             proc.wait(timeout=20)
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
-        return game_checks(exe, appdir, attempt + 1)
+        return game_checks(exe, appdir, attempt + 1, seed, keys_only)
     check(len(castles) == 1, f"one castle is marked selected (tinted): {castles}")
-    # The portrait at its own size from 8,56, under the frame's lines at its top and right.
-    shown = img.crop((9, 57, 92, 141))
-    diffs = {pid: sum(ImageStat.Stat(ImageChops.difference(shown, Image.open(
-        os.path.join(PICTURES, f"{pid}.jpg")).convert("RGB").crop((1, 1, 84, 85)))).mean)
-        for pid in (118, 119, 120)}
-    check(min(diffs, key=diffs.get) == 120 and diffs[120] < 12,
-          f"the panel shows the castle's portrait (differences {diffs})")
-    check(white_pixels(img, (99, 56, 199, 135)) > 80, "the castle is described beside it")
-    check(white_pixels(img, (205, 64, 285, 80)) > 20 and white_pixels(img, (205, 112, 285, 128)) > 20,
-          "the command labels 'Train' and 'End Turn' are shown")
     if not castles:
         proc.kill()
         return
     home = castles[0]
-
-    # "Train", then "Soldier": the free land around the castle lights up; a lit tile takes
-    # the soldier.
-    xdo("mousemove", *BUTTON[0], "click", "1")
-    time.sleep(0.4)
-    xdo("mousemove", *BUTTON[0], "click", "1")
-    time.sleep(0.6)
-    board = read_board(shot())
-    lit = [n for n in neighbours(home) if board.get(n) == 111]
-    check(len(lit) > 0, f"'Train' and 'Soldier' light the land beside the castle: {lit}")
-    if lit:
-        xdo("mousemove", *centre(lit[0]), "click", "1")
-        time.sleep(0.6)
-        img = shot()
-        board = read_board(img)
-        check(board.get(lit[0]) in (104, 112, 128),
-              f"a soldier stands beside the castle (tile {lit[0]} shows {board.get(lit[0])})")
-        check(not [n for n in neighbours(home) if board.get(n) == 111], "the light is gone")
+    if not keys_only:
+        train_checks(home)
 
     # "End Turn": the opponents play with their panel colours, then the human's turn is back.
     # A key held on the panel when the round starts is let go while the window is disabled.
-    xdo("mousemove", *BUTTON[3], "keydown", "b", "click", "1")
+    xdo("mousemove", *centre_of("lButton(3)"), "keydown", "b", "click", "1")
     time.sleep(0.8)
     xdo("keyup", "b")
     seen = set()
-    end = time.time() + 120
+    end = time.time() + 180
     back = 0
     while time.time() < end:
-        c = pixel(*PANEL_SPOT)
+        c = pixel(*spot)
         if c:
             seen.add(c)
         if c == HUMAN and seen & OPPONENTS:
@@ -261,11 +332,13 @@ def game_checks(exe, appdir, attempt=1):
         time.sleep(0.1)
     opp = sorted(seen & OPPONENTS)
     check(len(opp) >= 3, f"the opponents' turns show their panel colours: {opp}")
-    time.sleep(0.5)
-    img = shot()
-    check(img.getpixel(PANEL_SPOT) == HUMAN, "the panel has the human's colour again")
-    check(white_pixels(img, (10, 143, 280, 157)) > 15, "a message ('Your Turn') is on the line")
-    check(white_pixels(img, (205, 112, 285, 128)) > 20, "'End Turn' is back")
+    img = settled_shot()
+    check(img.getpixel(spot) == HUMAN, "the panel has the human's colour again")
+    if not keys_only:
+        msg = CONTROLS["lMessages"]
+        check(white_pixels(img, (msg[0] + 2, msg[1] - 1, PANEL[2] - 9, msg[3] + 1)) > 15,
+              "a message ('Your Turn') is on the line")
+        check(white_pixels(img, box_of("lButton(3)", 3)) > 20, "'End Turn' is back")
 
     # The key let go during the round came up on the panel: a right click is a plain click.
     check(no_menu_on(home), "a key let go during the opponents' round is no longer held")
@@ -279,7 +352,7 @@ def game_checks(exe, appdir, attempt=1):
         target = enemies[0]
         x, y = centre(target)
         before = shot()
-        xdo("mousemove", 150, 120, "keydown", "b", "mousemove", x, y, "click", "3", "keyup", "b")
+        xdo("mousemove", *spot, "keydown", "b", "mousemove", x, y, "click", "3", "keyup", "b")
         time.sleep(0.8)
         after = shot()
         box = (x + 2, y + 2, min(W, x + 60), min(H, y + 40))
@@ -287,7 +360,7 @@ def game_checks(exe, appdir, attempt=1):
         check(changed > 30, f"the popup menu opens at the pointer (change {changed:.0f})")
         xdo("key", "Down", "Return")
         time.sleep(0.8)
-        board = read_board(shot())
+        board = read_board(settled_shot())
         check(board.get(target) in (102, 126, 111),
               f"'Kill' turned the castle into land (tile {target} shows {board.get(target)})")
         # The key was let go while the menu had the keyboard: with no key held the same right
@@ -296,7 +369,7 @@ def game_checks(exe, appdir, attempt=1):
         close_dialogs()
 
     # The close label ends the program at once with exit code 0 and leaves nothing behind.
-    xdo("mousemove", *CLOSE, "click", "1")
+    xdo("mousemove", *centre_of("lButton(4)"), "click", "1")
     try:
         code = proc.wait(timeout=20)
     except subprocess.TimeoutExpired:
@@ -306,7 +379,83 @@ def game_checks(exe, appdir, attempt=1):
     check(not xdo("search", "--onlyvisible", "--name", "^Morva$").stdout.split(),
           "the window is gone")
     left = sorted(os.listdir(appdir))
-    check(left == ["morva.exe"], f"nothing is left beside the program ({left})")
+    check(left == [os.path.basename(exe)], f"nothing is left beside the program ({left})")
+
+
+HARNESS = None
+
+
+def use_seed_layout(seed):
+    """Takes the layout the harness reports (for `seed`'s island) into the checks' geometry."""
+    layout = report_layout(HARNESS, seed)
+    use_layout(layout)
+    if not REFS:
+        REFS.update(references(TILE))
+    return layout
+
+
+def looks_checks(window, img, board):
+    geo = xdo("getwindowgeometry", window).stdout
+    check("Position: 0,0" in geo and f"Geometry: {W}x{H}" in geo,
+          f"the window covers the {W} x {H} screen: " + " ".join(geo.split()[2:]))
+    # COLS columns of tiles from x = LEFT leave the window's colour left and right of the grid;
+    # the rows reach past the bottom edge, the last one cut.
+    right = LEFT + COLS * TILE
+    check(all(img.getpixel((x, y)) == HUMAN for x in (0, LEFT - 1, right, W - 1)
+              for y in (200, 500, H - 1)),
+          f"the window's colour beside the grid: {COLS} columns of tiles")
+    check(all(img.getpixel((x, H - 8)) != HUMAN for x in (LEFT + 12, W // 2, right - 10)),
+          f"a row of tiles under row {ROWS - 1}, cut by the screen's edge")
+    unread = [i for i, p in board.items() if p is None]
+    check(len(unread) == 0, f"every tile shows one of the game's pictures ({len(unread)} unread)")
+
+    # The frame and the rules where the game lays them, each in its colour; the title bar; the
+    # panel's own colour between the controls.
+    bad = {}
+    for x1, y1, x2, y2, colour in LINES:
+        x = max(PANEL[0], min((x1 + min(x2, PANEL[2] - 1)) // 2, PANEL[2] - 1))
+        y = max(PANEL[1], min((y1 + min(y2, PANEL[3] - 1)) // 2, PANEL[3] - 1))
+        if img.getpixel((x, y)) != colour:
+            bad[(x, y)] = img.getpixel((x, y))
+    bx, by = centre_of("Bar")
+    if img.getpixel((bx - 20, by)) != BAR:
+        bad[(bx - 20, by)] = img.getpixel((bx - 20, by))
+    spot = panel_spot()
+    if img.getpixel(spot) != HUMAN:
+        bad[spot] = img.getpixel(spot)
+    check(not bad, f"the panel's frame at {PANEL[0]},{PANEL[1]} with its colours {bad or ''}")
+
+    # The portrait at its own size, under the frame's lines at its top and right.
+    fx, fy = CONTROLS["Face"][:2]
+    shown = img.crop((fx + 1, fy + 1, fx + 84, fy + 85))
+    diffs = {pid: sum(ImageStat.Stat(ImageChops.difference(shown, Image.open(
+        os.path.join(PICTURES, f"{pid}.jpg")).convert("RGB").crop((1, 1, 84, 85)))).mean)
+        for pid in (118, 119, 120)}
+    check(min(diffs, key=diffs.get) == 120 and diffs[120] < 12,
+          f"the panel shows the castle's portrait (differences {diffs})")
+    check(white_pixels(img, box_of("lSelected")) > 80, "the castle is described beside it")
+    check(white_pixels(img, box_of("lButton(0)", 3)) > 20 and
+          white_pixels(img, box_of("lButton(3)", 3)) > 20,
+          "the command labels 'Train' and 'End Turn' are shown")
+
+
+def train_checks(home):
+    # "Train", then "Soldier": the free land around the castle lights up; a lit tile takes
+    # the soldier.
+    xdo("mousemove", *centre_of("lButton(0)"), "click", "1")
+    time.sleep(0.4)
+    xdo("mousemove", *centre_of("lButton(0)"), "click", "1")
+    time.sleep(0.6)
+    board = read_board(settled_shot())
+    lit = [n for n in neighbours(home) if board.get(n) == 111]
+    check(len(lit) > 0, f"'Train' and 'Soldier' light the land beside the castle: {lit}")
+    if lit:
+        xdo("mousemove", *centre(lit[0]), "click", "1")
+        time.sleep(0.6)
+        board = read_board(settled_shot())
+        check(board.get(lit[0]) in (104, 112, 128),
+              f"a soldier stands beside the castle (tile {lit[0]} shows {board.get(lit[0])})")
+        check(not [n for n in neighbours(home) if board.get(n) == 111], "the light is gone")
 
 
 def fatal_checks(exe, appdir):
@@ -344,16 +493,27 @@ def fatal_checks(exe, appdir):
 
 
 def main():
+    global HARNESS
     exe = os.path.abspath(sys.argv[1])
+    HARNESS = os.path.abspath(sys.argv[2])
+    keys = [int(v) for v in sys.argv[4:]] if sys.argv[3:4] == ["--keys"] else None
     work = tempfile.mkdtemp(prefix="morva-wine-")
     try:
         appdir = os.path.join(work, "Jörg's Spiele Морва")
         os.mkdir(appdir)
-        shutil.copy(exe, os.path.join(appdir, "morva.exe"))
-        game_checks(os.path.join(appdir, "morva.exe"), appdir)
-        faultdir = os.path.join(work, "fault")
-        os.mkdir(faultdir)
-        fatal_checks(exe, faultdir)
+        if keys is None:
+            shutil.copy(exe, os.path.join(appdir, "morva.exe"))
+            game_checks(os.path.join(appdir, "morva.exe"), appdir)
+            faultdir = os.path.join(work, "fault")
+            os.mkdir(faultdir)
+            fatal_checks(exe, faultdir)
+        harness = os.path.join(appdir, "morva_harness.exe")
+        for seed in KEY_ISLANDS if keys is None else keys:
+            for f in os.listdir(appdir):
+                os.remove(os.path.join(appdir, f))
+            shutil.copy(HARNESS, harness)
+            print(f"== the keys on island {seed}", flush=True)
+            game_checks(harness, appdir, seed=seed, keys_only=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

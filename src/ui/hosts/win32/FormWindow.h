@@ -1,40 +1,31 @@
-// The game's one window on Win32: a back buffer of the board and the panel, and the input routing.
+// The game's one window on Win32: one back buffer the layer paints on, and the platform's input translated.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <unordered_map>
-#include <vector>
 
-#include "ui/toolkit/TileGrid.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace tk::win {
 
-/// Messages the window posts to itself.
-inline constexpr UINT MsgRender = WM_APP + 1;    ///< draw the pending changes into the back buffer
-inline constexpr UINT MsgCheckKeys = WM_APP + 2; ///< held keys let go elsewhere come up now
-
-/// Runs one window event's handler in the game through tk::Deliver; no exception ever leaves
-/// it, so none can cross a Windows frame (DispatchMessage, TrackPopupMenu, DialogBox).
-/// Answers false once the program has ended.
-bool Dispatch(const std::function<void()>& handler);
-
-/// The borderless window over the primary monitor. Every change of a control is drawn into
-/// one back buffer (a DIB section the size of the window) and only its rectangle is
-/// invalidated; WM_PAINT copies the invalid part of the back buffer and does nothing else.
-class FormWindow {
+/// The borderless window over the primary monitor, and the canvas the layer paints on: one
+/// back buffer the size of the window, a bitmap compatible with the window's device, so that
+/// the system holds its pixels. What the layer invalidates is painted into it at once and only
+/// that rectangle is invalidated; WM_PAINT copies the invalid part and does nothing else.
+class FormWindow : public Canvas {
 public:
     FormWindow();
-    ~FormWindow();
+    ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
-    /// Creates the hidden window over the primary monitor; false when Windows refuses.
+    /// Creates the hidden window over the primary monitor and gives the layer its view;
+    /// false when Windows refuses.
     bool Create(HINSTANCE instance);
-    /// Shows the window, takes the keyboard focus and paints it at once.
+    /// Shows the window, takes the keyboard focus and brings it to the screen at once.
     void Show();
     /// The window handle (null before Create).
     HWND Handle() const { return hwnd_; }
@@ -44,88 +35,45 @@ public:
     /// Physical pixels of the primary monitor.
     int ScreenWidthPx() const { return screenW_; }
     int ScreenHeightPx() const { return screenH_; }
-    /// Twips as physical pixels at the window's dpi.
-    double PixelsPerTwip() const { return dpi_ / 1440.0; }
 
-    /// A control record changed: redraw what it covered and what it covers now.
-    void Changed(const Control& control);
-    /// Board image `index` changed.
-    void TileChanged(int index);
-    /// Brings the back buffer up to date and copies `control`'s part to the screen now.
-    void Refresh(const Control& control);
-    /// Draws every pending change into the back buffer and invalidates those rectangles.
-    void Render();
+    /// Paints `area` into the back buffer and invalidates it on the window.
+    void Invalidate(const PxRect& area);
+    /// What was invalidated reaches the screen now.
+    void Present();
+    /// The form's record changed: the window follows its enabled state.
+    void FormChanged(const Form& form);
 
-    /// The GDI font for a game font at the window's dpi (made once, kept for the run).
-    HFONT FontOf(const Font& font);
-
-    /// After a menu or a dialog had the keyboard: keys held on the panel that are up now
-    /// come up on the panel too, once the current event is over.
-    void CheckHeldKeysLater();
-
-    /// Paint events handled so far (for the start-up benchmark).
+    /// Paint events handled so far (for the benchmarks).
     long long Paints() const { return paints_; }
+
+    // Canvas: GDI on the back buffer.
+    void FillRect(const PxRect& r, Colour colour) override;
+    void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
+                  const PxRect& clip) override;
+    TextSize MeasureText(const std::string& line, const FontPx& font) override;
+    void Flush() override;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
-
-    // Drawing.
-    RECT TwipsRect(double left, double top, double width, double height) const;
-    RECT TileRect(int index) const;
-    RECT ControlRect(const Control& control) const;
-    RECT PanelRect() const;
-    void Dirty(const RECT& r);
-    void DrawArea(const RECT& area);
-    void DrawTiles(const RECT& area);
-    void DrawTile(int index, const RECT& area, bool fillBehind);
-    void DrawPanel(const RECT& area);
-    void DrawLabel(const Label& label, const RECT& panel, const RECT& area);
-    void DrawPicture(const Picture& picture, const RECT& target, const RECT& clip);
-
-    // The tiles as a regular grid (element i at column i % rowLen, row i / rowLen), as the
-    // board lays them out; checked once, so that hit tests and redraws need no search.
-    using Grid = tk::TileGrid;
-    const Grid& CurrentGrid();
-    int TileAt(int x, int y);
-
-    // Input.
-    enum class Target { None, Form, Tile, Panel, Bar, Button, Messages, Face, Plain };
-    struct Hit {
-        Target target = Target::None;
-        int index = -1;
-    };
-    Hit HitTest(int x, int y);
-    void MouseDown(int button, WPARAM wp, LPARAM lp);
-    void MouseUp(int button, WPARAM wp, LPARAM lp);
-    void MouseMove(WPARAM wp, LPARAM lp);
-    void Key(bool down, WPARAM wp, LPARAM lp);
-    void DeliverMissedKeyUps();
-    /// A length in physical pixels as twips.
-    float Twips(int px) const { return static_cast<float>(px * 1440.0 / dpi_); }
+    void Pointer(UINT msg, WPARAM wp, LPARAM lp);
+    HFONT FontOf(const FontPx& font);
+    void FlushRun();
 
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     int screenW_ = 1024, screenH_ = 768;
-    HDC backDc_ = nullptr;
+    HDC backDc_ = nullptr;      // the back buffer's device context; measures text before Create
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    std::uint32_t* backBits_ = nullptr; // the back buffer's pixels, top row first
-    HBRUSH background_ = nullptr;       // the window's colour while an area is drawn
-    std::vector<RECT> dirty_;
-    bool renderPosted_ = false;
-    std::vector<RECT> shownTiles_;
-    std::unordered_map<const Control*, RECT> shown_;
-    RECT shownPanel_{};
-    Colour shownBack_ = 0;
     bool shownEnabled_ = true;
-    Grid grid_;
-    bool gridDirty_ = true;
-    std::unordered_map<std::uint64_t, HFONT> fonts_;
-
-    Hit pressed_;
-    bool holding_ = false;
-    std::vector<int> heldKeys_; // keys that went down on the panel and have not come up yet
+    // Whole tiles of one picture side by side, waiting to be copied in one BitBlt.
+    const Picture* run_ = nullptr;
+    HDC runDc_ = nullptr;
+    PxRect runRect_;
+    int runTileW_ = 0, runCount_ = 0;
+    std::unordered_map<std::string, HFONT> fonts_;
     long long paints_ = 0;
 };
 

@@ -39,19 +39,9 @@ bool Win32Host::BuildWindow() { return window_.Create(instance_); }
 void Win32Host::ShowWindow() { window_.Show(); }
 
 int Win32Host::Run() {
-    wchar_t flag[8];
-    const bool quitAfterPaint =
-        GetEnvironmentVariableW(L"MORVA_BENCH_QUIT_AFTER_FIRST_PAINT", flag, 8) > 0;
     MSG msg;
     int status = 0;
     for (;;) {
-        if (quitAfterPaint && window_.Paints() > 0) {
-            // For the start-up benchmark: the first frame is on the screen, and the program
-            // ends as the bare window does, without taking its window down first (under Wine
-            // with no window manager that alone waits two seconds for one).
-            GdiFlush();
-            ExitProcess(0);
-        }
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             status = static_cast<int>(msg.wParam);
@@ -73,39 +63,18 @@ float Win32Host::ScreenHeight() {
     return static_cast<float>(window_.ScreenHeightPx() * 1440.0 / window_.Dpi());
 }
 
-void Win32Host::Changed(const Control& control) { window_.Changed(control); }
+void Win32Host::Invalidate(const PxRect& area) { window_.Invalidate(area); }
 
-void Win32Host::TileChanged(int index) { window_.TileChanged(index); }
+void Win32Host::Present() { window_.Present(); }
 
-void Win32Host::Refresh(const Control& control) { window_.Refresh(control); }
+void Win32Host::Changed(const Control& control) {
+    if (control.KindOf() == Control::Kind::Form)
+        window_.FormChanged(static_cast<const Form&>(control));
+}
 
-void Win32Host::MeasureText(const Font& font, const std::string& text, float& width,
-                            float& height) {
-    HDC dc = GetDC(window_.Handle());
-    HGDIOBJ old = SelectObject(dc, window_.FontOf(font));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    int w = 0, lines = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        const std::wstring line =
-            Widen(text.substr(start, end == std::string::npos ? end : end - start));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-        w = std::max(w, static_cast<int>(size.cx));
-        ++lines;
-        if (end == std::string::npos)
-            break;
-        start = end + 2;
-    }
-    SelectObject(dc, old);
-    ReleaseDC(window_.Handle(), dc);
-    // As the label draws it: one line spacing between lines, a full line for the last one.
-    const int h = (lines - 1) * (tm.tmHeight + tm.tmExternalLeading) + tm.tmHeight;
-    const double twips = 1440.0 / window_.Dpi();
-    width = static_cast<float>(w * twips);
-    height = static_cast<float>(h * twips);
+int Win32Host::KeyState(int key) {
+    // Windows knows whether a key is down now, wherever it went down or came up.
+    return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0;
 }
 
 int Win32Host::PopupMenu(const std::vector<std::string>& items) {
@@ -129,7 +98,6 @@ int Win32Host::PopupMenu(const std::vector<std::string>& items) {
         at.y, hwnd, nullptr));
     PostMessageW(hwnd, WM_NULL, 0, 0);
     DestroyMenu(menu);
-    window_.CheckHeldKeysLater();
     return chosen > 0 ? chosen - 1 : -1;
 }
 
@@ -138,14 +106,11 @@ bool Win32Host::AskYesNo(const std::string& title, const std::string& text) {
     const int answer =
         MessageBoxW(window_.Handle(), Widen(text).c_str(), Widen(title).c_str(),
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1 | MB_SYSTEMMODAL | MB_SETFOREGROUND);
-    window_.CheckHeldKeysLater();
     return answer == IDYES;
 }
 
 std::string Win32Host::InputBox(const std::string& prompt, const std::string& title) {
-    const std::wstring answer = win::AskText(window_.Handle(), Widen(prompt), Widen(title));
-    window_.CheckHeldKeysLater();
-    return Narrow(answer);
+    return Narrow(win::AskText(window_.Handle(), Widen(prompt), Widen(title)));
 }
 
 void Win32Host::ReportFatal(const std::string& text) {

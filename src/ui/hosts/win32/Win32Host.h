@@ -12,8 +12,10 @@
 
 namespace tk {
 
-/// The host of morva.exe. Make it the active host with SetHost, lay out the controls
-/// (frmMain::CreateControls), then BuildWindow, the load event, ShowWindow and Run.
+/// The host of morva.exe: it translates Windows' messages for the layer's router and draws
+/// what the layer paints (FormWindow), and shows the system's dialogs. Make it the active
+/// host with SetHost, lay out the controls, then BuildWindow, the load event, ShowWindow and
+/// Run.
 class Win32Host : public Host {
 public:
     explicit Win32Host(HINSTANCE instance);
@@ -27,17 +29,17 @@ public:
     void ShowWindow();
     /// Runs the message loop until the program ends; answers its exit status.
     int Run();
-    /// The window (for the start-up benchmark).
+    /// The window (for the benchmarks).
     win::FormWindow& Window() { return window_; }
 
     // Host: each service as ui/toolkit/Toolkit.h describes it.
     float ScreenWidth() override;
     float ScreenHeight() override;
+    Canvas& Surface() override { return window_; }
+    void Invalidate(const PxRect& area) override;
+    void Present() override;
     void Changed(const Control& control) override;
-    void TileChanged(int index) override;
-    void Refresh(const Control& control) override;
-    void MeasureText(const Font& font, const std::string& text, float& width,
-                     float& height) override;
+    int KeyState(int key) override;
     int PopupMenu(const std::vector<std::string>& items) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
