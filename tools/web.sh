@@ -18,7 +18,6 @@ root=$PWD
 build=$root/build-web
 dist=$root/dist/web
 web=$root/src/ui/hosts/web
-version=$(sed -n 's/^project(Morva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Debian's emcc runs on the machine's node, which may not search Debian's own node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
@@ -64,6 +63,9 @@ service_worker() {
     hash=$(cd "$dist" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)
     list=$(echo "./"; echo "$files")
     list="[$(echo "$list" | sed 's/.*/"&"/' | paste -sd,)]"
+    # The version is the project's, as CMake read it from project().
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     sed -e "s|@MORVA_VERSION@|$version-$hash|" -e "s|@MORVA_FILES@|$list|" "$web/sw.js" >"$dist/sw.js"
 }
 
