@@ -1,10 +1,11 @@
 # Fails when a source outside a platform's own folders includes that platform's headers: Qt
-# only under a qt/ folder (or in a qt_* test), Windows only under win32/ or windows/, emscripten
-# only under web/. Run as: cmake -DROOT=<source dir> -P CheckPlatformHeaders.cmake
+# only under a qt/ folder (or in a qt_* test), Windows only under win32/, windows/ or wine/ (the
+# harness of the checks under Wine), emscripten only under web/.
+# Run as: cmake -DROOT=<source dir> -P CheckPlatformHeaders.cmake
 set(platforms Qt Windows emscripten)
 set(Qt_home "(^|/)qt(/|_)")
 set(Qt_headers "[<\"](Q[A-Za-z0-9]+|Qt[A-Za-z0-9]*/[^>\"]*)[>\"]")
-set(Windows_home "(^|/)(win32|windows)/")
+set(Windows_home "(^|/)(win32|windows|wine)/")
 set(Windows_headers
     "[<\"]([a-z0-9]*/)?(windows|winuser|wingdi|winbase|windef|winnt|winreg|commctrl|commdlg|shellapi|shlobj|shlwapi|objbase|ole2|wincodec|mmsystem|io|direct|process)\\.h[>\"]")
 set(emscripten_home "(^|/)web/")
