@@ -269,6 +269,8 @@ TEST(NoDirectoryToWrite, EndsTheProgramOnce) {
 // since root reads any file). The load ends the program with one report, and the file it wrote
 // is deleted all the same.
 TEST(UnreadableTemporaryFile, EndsTheProgramOnceAndIsDeleted) {
+    if (!ForksAndMounts)
+        GTEST_SKIP() << "no child can be forked under node";
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
