@@ -1,8 +1,8 @@
 // The browser's rows of ./bench.sh, measured in Debian's headless Chromium: start-up to the
 // first painted frame against a bare page (the site, and the one-file page from file://), the
-// download size, and the page's processor use
-// while idle and during an opponents' round. Prints ROW|id|what|measured|target|PASS/MISS and
-// INFO|id|text lines. Usage: node bench/web/bench.js DIST
+// download size, and the page's processor use while idle and during an opponents' round.
+// Prints ROW|id|what|measured|target|PASS/MISS and INFO|id|text lines.
+// Usage: node bench/web/bench.js DIST
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
