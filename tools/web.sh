@@ -50,7 +50,7 @@ build() {
     cp packaging/icons/morva-128.png packaging/icons/morva-256.png "$dist/icons/"
     service_worker
     echo "Site written to dist/web ($(du -sk "$dist" | cut -f1) kB)"
-    node tools/web/single_file.js "$web/index.html" "$build/src/ui/hosts/web/morva-single.js" \
+    node tools/web/single_file.js "$web/index.html" "$dist/morva.js" "$dist/morva.wasm" \
         "$dist/fonts" "$root/dist/morva.html"
     echo "Page that plays from a file written to dist/morva.html ($(du -k dist/morva.html | cut -f1) kB)"
 }

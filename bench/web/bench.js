@@ -1,7 +1,8 @@
 // The browser's rows of ./bench.sh, measured in Debian's headless Chromium: start-up to the
-// first painted frame against a bare page, the download size, and the page's processor use
-// while idle and during an opponents' round. Prints ROW|id|what|measured|target|PASS/MISS and
-// INFO|id|text lines. Usage: node bench/web/bench.js DIST
+// first painted frame against a bare page (the site, and the one-file page from file://), the
+// download size, and the page's processor use while idle and during an opponents' round.
+// Prints ROW|id|what|measured|target|PASS/MISS and INFO|id|text lines.
+// Usage: node bench/web/bench.js DIST
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -9,6 +10,7 @@ const zlib = require('node:zlib');
 const root = path.join(__dirname, '../..');
 const t = require(path.join(root, 'tests/web/support.js'));
 const { start } = require(path.join(root, 'tests/web/serve.js'));
+const { pathToFileURL } = require('node:url');
 
 const dist = path.resolve(process.argv[2] || path.join(root, 'dist/web'));
 const runs = Number(process.env.MORVA_WEB_BENCH_RUNS || 15);
@@ -61,16 +63,25 @@ async function main() {
   const browser = await t.launch();
   const bare = await start(__dirname);
   try {
-    // 1. Start-up, the game and the bare page alternating.
-    const game = [], plain = [];
+    // 1. Start-up, the game and the bare page alternating; beside them the page that plays
+    // from a file and the bare page, both opened as file://.
+    const single = pathToFileURL(path.join(dist, '..', 'morva.html')).href;
+    const bareFile = pathToFileURL(path.join(__dirname, 'bare.html')).href;
+    const game = [], plain = [], singleGame = [], singlePlain = [];
     await firstFrame(browser, browser.url, 'morva-first-frame'); // warms the browser up
-    const startMain = [], startGame = [];
+    await firstFrame(browser, single, 'morva-first-frame');
+    const startMain = [], startGame = [], singleMain = [], singleStarted = [];
     for (let i = 0; i < runs; i++) {
       game.push(await firstFrame(browser, browser.url, 'morva-first-frame', (m) => {
         startMain.push(m['morva-main']);
         startGame.push(m['morva-started']);
       }));
       plain.push(await firstFrame(browser, bare.url + 'bare.html', 'bare-first-frame'));
+      singleGame.push(await firstFrame(browser, single, 'morva-first-frame', (m) => {
+        singleMain.push(m['morva-main']);
+        singleStarted.push(m['morva-started']);
+      }));
+      singlePlain.push(await firstFrame(browser, bareFile, 'bare-first-frame'));
     }
     const g = median(game), b = median(plain);
     row('W1', 'in Chromium: page start to the first painted frame, 1024x768, game / bare canvas page',
@@ -78,6 +89,16 @@ async function main() {
 
     info('W1', `start-up of the game page: module running at ${median(startMain).toFixed(1)} ms, ` +
                `game laid out at ${median(startGame).toFixed(1)} ms, first frame at ${g.toFixed(1)} ms`);
+
+    // 1a. The page that plays from a file: its module and fonts are some 1 MB of base64 text
+    // inside it, which the browser reads and decodes before the module can compile, where the
+    // site's module compiles as its bytes arrive. Twice the bare page is W1's 1.5 and half a
+    // bare page again for that text.
+    const sg = median(singleGame), sb = median(singlePlain);
+    row('W1f', 'in Chromium: dist/morva.html as file:// to the first painted frame, game / bare canvas page',
+        `${(sg / sb).toFixed(2)} (${sg.toFixed(1)} ms / ${sb.toFixed(1)} ms)`, '<= 2.0', sg / sb <= 2.0);
+    info('W1f', `start-up of the one-file page: module running at ${median(singleMain).toFixed(1)} ms, ` +
+                `game laid out at ${median(singleStarted).toFixed(1)} ms, first frame at ${sg.toFixed(1)} ms`);
 
     // 1b. The same from the start of a new browser, as the desktop's row counts from the
     // start of the process.

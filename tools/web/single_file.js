@@ -2,12 +2,12 @@
 // module, the script and the fonts inside it. A page opened as a file may fetch nothing, not
 // morva.wasm, not a font, so everything it needs is in the one file.
 //
-// Usage: node tools/web/single_file.js INDEX_HTML SINGLE_FILE_JS FONTS_DIR OUT_HTML
+// Usage: node tools/web/single_file.js INDEX_HTML MORVA_JS MORVA_WASM FONTS_DIR OUT_HTML
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 
-const [indexFile, scriptFile, fontsDir, outFile] = process.argv.slice(2);
+const [indexFile, scriptFile, wasmFile, fontsDir, outFile] = process.argv.slice(2);
 let html = fs.readFileSync(indexFile, 'utf8');
 
 // Each change must find what it changes: a page laid out otherwise fails the build here
@@ -27,16 +27,24 @@ change(/url\("fonts\/([^"]+)"\)/g, (all, name) => {
   const data = fs.readFileSync(path.join(fontsDir, name)).toString('base64');
   return `url("data:${type};base64,${data}")`;
 }, 'the fonts');
-// The module is in the script: emscripten's own loader takes it from there, so the page's
-// streaming fetch of morva.wasm and its instantiateWasm go.
-change(/(\n  \/\/[^\n]*)*\n  var morvaWasm = [\s\S]*?;\n(?=  var Module = \{)/, '\n',
-       'the streaming fetch of morva.wasm');
-change(/\n    instantiateWasm: function[\s\S]*?\n    \},\n/, '\n', 'the instantiateWasm of the module');
+// The module as base64 text in the page's own script, in place of the site's streaming fetch of
+// morva.wasm: decoded by the browser's own decoder where it has one (Uint8Array.fromBase64) and
+// compiled off the main thread while the browser reads the rest of the page (the glue's script,
+// the fonts), then handed to the glue through instantiateWasm as on the site. (A data: URL
+// through the site's compileStreaming started the game some 25 ms later in Chromium.)
+change(/(\n  \/\/[^\n]*)*\n  var morvaWasm = [\s\S]*?;\n(?=  var Module = \{)/, () => `
+  // The module, inside this page: compiled while the browser reads the rest of the page.
+  var morvaWasmText = '${fs.readFileSync(wasmFile).toString('base64')}';
+  var morvaWasm = WebAssembly.compile(Uint8Array.fromBase64 ? Uint8Array.fromBase64(morvaWasmText) :
+      Uint8Array.from(atob(morvaWasmText), function(c) { return c.charCodeAt(0); }));
+`, 'the streaming fetch of morva.wasm');
 const script = fs.readFileSync(scriptFile, 'utf8');
 if (/<\/script/i.test(script)) throw new Error('single_file.js: the script holds a closing script tag');
 change(/<script async src="morva\.js"[^>]*><\/script>/, () => `<script>${script}</script>`,
        'the script element of morva.js');
-if (/morva\.wasm|fonts\//.test(html.replace(/<script>[\s\S]*<\/script>/g, ''))) {
+// Outside the glue (which names morva.wasm but, given instantiateWasm, never fetches it).
+const own = html.replace(script, '');
+if (/['"]morva\.wasm['"]|url\("fonts\/|src="morva\.js"/.test(own)) {
   throw new Error('single_file.js: the page still names a file to fetch');
 }
 fs.writeFileSync(outFile, html);
