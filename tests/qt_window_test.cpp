@@ -29,8 +29,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
+#include "ui/hosts/qt/QtCanvas.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/toolkit/Damage.h"
 #include "ui/toolkit/Input.h"
@@ -227,6 +229,46 @@ TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
     const std::set<QRgb> disabled = colours();
     EXPECT_TRUE(disabled.count(Rgb(tk::DisabledText)));
     EXPECT_FALSE(disabled.count(Rgb(0x0000FF)));
+}
+
+// The canvas copies a line of text it drew before over the same plain colour: the pixels must
+// be those of drawing its glyphs there, for every kind of label the panel holds (transparent
+// on the panel, opaque, greyed, centred, two lines, over the title bar, where two commands
+// meet), and where it cannot know what lies beneath, it draws the glyphs.
+TEST_F(QtWindowAtAnyScale, CopiedTextLooksAsTextDrawnGlyphByGlyph) {
+    auto& canvas = dynamic_cast<tk::qt::QtCanvas&>(host->Surface());
+    frmMain::lSelected.SetCaption("Soldier  (1)\r\nMoney: 250");
+    frmMain::ShowErr("Move troop where?");
+    for (int i = 0; i < 4; ++i) {
+        frmMain::lButton[i].SetCaption(i % 2 ? "Attack" : "Move");
+        frmMain::lButton[i].SetVisible(true);
+    }
+    frmMain::lButton[1].SetEnabled(false);
+    frmMain::lButton[2].SetBackColor(0x00FF00);
+    frmMain::lButton[2].SetOpaque(true);
+    Settle();
+    const auto repainted = [&] {
+        Win()->repaint();
+        return Shot();
+    };
+    repainted();
+    const QImage copied = repainted();
+    canvas.KeepTextRenderings(false);
+    const QImage drawn = repainted();
+    canvas.KeepTextRenderings(true);
+    ASSERT_EQ(copied.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += copied.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // The text is there to compare: the panel shows more than its plain colours.
+    const tk::PxRect r = tk::ControlRect(frmMain::lSelected);
+    std::set<QRgb> seen;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x)
+            seen.insert(drawn.pixel(x, y));
+    EXPECT_GT(seen.size(), 3u);
 }
 
 TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
