@@ -418,22 +418,61 @@ TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
     EXPECT_EQ(watch->Paints, before);
 }
 
-TEST_F(QtWindow, APauseInsideAnEventPaintsARefreshHeldBackThere) {
-    Settle();
-    const int k = FreeTile();
-    auto saved = frmMain::Tools.On.KeyDown;
-    int paintsAfterPause = -1, before = watch->Paints;
-    frmMain::Tools.On.KeyDown = [&](int, int) {
-        frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x0000FF));
-        frmMain::lSelected.Refresh();
-        tk::DoEvents();
-        paintsAfterPause = watch->Paints;
+// A message shown inside a window event, then a pause of the game: the pause puts the message
+// on the screen before it goes on (the window system's pixels, not a paint made to look), and
+// in one paint with the board's change before it. Each pause: a pump, a pump until a moment,
+// and the game's Wait, looked at from a timer while it waits.
+TEST_F(QtWindow, APauseInsideAnEventShowsWhatWasRefreshedBeforeIt) {
+    enum class Pause { Pump, PumpUntil, Wait };
+    const auto onScreen = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(Win()->winId()).toImage();
     };
-    Key(QEvent::KeyPress, Qt::Key_Q);
-    frmMain::Tools.On.KeyDown = saved;
-    EXPECT_EQ(paintsAfterPause, before + 1);
-    EXPECT_EQ(Shot().pixel(TileRect(k).center()), Rgb(0x0000FF));
-    Key(QEvent::KeyRelease, Qt::Key_Q);
+    for (const Pause pause : {Pause::Pump, Pause::PumpUntil, Pause::Wait}) {
+        SCOPED_TRACE(pause == Pause::Pump        ? "pump"
+                     : pause == Pause::PumpUntil ? "pump until"
+                                                 : "wait");
+        frmMain::ShowErr("");
+        Settle();
+        const int k = FreeTile();
+        const QImage before = onScreen();
+        QImage seen;
+        const int paintsBefore = watch->Paints;
+        int paintsSeen = -1;
+        const auto look = [&] {
+            seen = onScreen();
+            paintsSeen = watch->Paints;
+        };
+        auto saved = frmMain::Tools.On.KeyDown;
+        frmMain::Tools.On.KeyDown = [&](int, int) {
+            frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x0000FF));
+            frmMain::ShowErr("Move troop where?");
+            switch (pause) {
+            case Pause::Pump:
+                tk::DoEvents();
+                look();
+                break;
+            case Pause::PumpUntil:
+                tk::DoEventsUntil(tk::Timer() + 0.005);
+                look();
+                break;
+            case Pause::Wait:
+                QTimer::singleShot(20, look);
+                mPublicRoutines::Wait(100, 0);
+                break;
+            }
+        };
+        Key(QEvent::KeyPress, Qt::Key_Q);
+        frmMain::Tools.On.KeyDown = saved;
+        Key(QEvent::KeyRelease, Qt::Key_Q);
+        Settle();
+        ASSERT_EQ(seen.size(), before.size()) << "nothing seen during the pause";
+        // The message line as the window shows it once the event is over.
+        const QRect line = RectOf(frmMain::lMessages);
+        EXPECT_EQ(paintsSeen, paintsBefore + 1);
+        EXPECT_NE(seen.copy(line), before.copy(line)) << "the message was not on the screen";
+        EXPECT_EQ(seen.copy(line), Shot().copy(line));
+        EXPECT_EQ(seen.pixel(TileRect(k).center()), Rgb(0x0000FF));
+    }
 }
 
 TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {
