@@ -29,8 +29,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
+#include "ui/hosts/qt/QtCanvas.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/toolkit/Damage.h"
 #include "ui/toolkit/Input.h"
@@ -229,6 +231,46 @@ TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
     EXPECT_FALSE(disabled.count(Rgb(0x0000FF)));
 }
 
+// The canvas copies a line of text it drew before over the same plain colour: the pixels must
+// be those of drawing its glyphs there, for every kind of label the panel holds (transparent
+// on the panel, opaque, greyed, centred, two lines, over the title bar, where two commands
+// meet), and where it cannot know what lies beneath, it draws the glyphs.
+TEST_F(QtWindowAtAnyScale, CopiedTextLooksAsTextDrawnGlyphByGlyph) {
+    auto& canvas = dynamic_cast<tk::qt::QtCanvas&>(host->Surface());
+    frmMain::lSelected.SetCaption("Soldier  (1)\r\nMoney: 250");
+    frmMain::ShowErr("Move troop where?");
+    for (int i = 0; i < 4; ++i) {
+        frmMain::lButton[i].SetCaption(i % 2 ? "Attack" : "Move");
+        frmMain::lButton[i].SetVisible(true);
+    }
+    frmMain::lButton[1].SetEnabled(false);
+    frmMain::lButton[2].SetBackColor(0x00FF00);
+    frmMain::lButton[2].SetOpaque(true);
+    Settle();
+    const auto repainted = [&] {
+        Win()->repaint();
+        return Shot();
+    };
+    repainted();
+    const QImage copied = repainted();
+    canvas.KeepTextRenderings(false);
+    const QImage drawn = repainted();
+    canvas.KeepTextRenderings(true);
+    ASSERT_EQ(copied.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += copied.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // The text is there to compare: the panel shows more than its plain colours.
+    const tk::PxRect r = tk::ControlRect(frmMain::lSelected);
+    std::set<QRgb> seen;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x)
+            seen.insert(drawn.pixel(x, y));
+    EXPECT_GT(seen.size(), 3u);
+}
+
 TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(Win()->geometry(), screen);
@@ -376,22 +418,61 @@ TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
     EXPECT_EQ(watch->Paints, before);
 }
 
-TEST_F(QtWindow, APauseInsideAnEventPaintsARefreshHeldBackThere) {
-    Settle();
-    const int k = FreeTile();
-    auto saved = frmMain::Tools.On.KeyDown;
-    int paintsAfterPause = -1, before = watch->Paints;
-    frmMain::Tools.On.KeyDown = [&](int, int) {
-        frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x0000FF));
-        frmMain::lSelected.Refresh();
-        tk::DoEvents();
-        paintsAfterPause = watch->Paints;
+// A message shown inside a window event, then a pause of the game: the pause puts the message
+// on the screen before it goes on (the window system's pixels, not a paint made to look), and
+// in one paint with the board's change before it. Each pause: a pump, a pump until a moment,
+// and the game's Wait, looked at from a timer while it waits.
+TEST_F(QtWindow, APauseInsideAnEventShowsWhatWasRefreshedBeforeIt) {
+    enum class Pause { Pump, PumpUntil, Wait };
+    const auto onScreen = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(Win()->winId()).toImage();
     };
-    Key(QEvent::KeyPress, Qt::Key_Q);
-    frmMain::Tools.On.KeyDown = saved;
-    EXPECT_EQ(paintsAfterPause, before + 1);
-    EXPECT_EQ(Shot().pixel(TileRect(k).center()), Rgb(0x0000FF));
-    Key(QEvent::KeyRelease, Qt::Key_Q);
+    for (const Pause pause : {Pause::Pump, Pause::PumpUntil, Pause::Wait}) {
+        SCOPED_TRACE(pause == Pause::Pump        ? "pump"
+                     : pause == Pause::PumpUntil ? "pump until"
+                                                 : "wait");
+        frmMain::ShowErr("");
+        Settle();
+        const int k = FreeTile();
+        const QImage before = onScreen();
+        QImage seen;
+        const int paintsBefore = watch->Paints;
+        int paintsSeen = -1;
+        const auto look = [&] {
+            seen = onScreen();
+            paintsSeen = watch->Paints;
+        };
+        auto saved = frmMain::Tools.On.KeyDown;
+        frmMain::Tools.On.KeyDown = [&](int, int) {
+            frmMain::Board.SetPicture(k, tk::SolidPicture(32, 32, 0x0000FF));
+            frmMain::ShowErr("Move troop where?");
+            switch (pause) {
+            case Pause::Pump:
+                tk::DoEvents();
+                look();
+                break;
+            case Pause::PumpUntil:
+                tk::DoEventsUntil(tk::Timer() + 0.005);
+                look();
+                break;
+            case Pause::Wait:
+                QTimer::singleShot(20, look);
+                mPublicRoutines::Wait(100, 0);
+                break;
+            }
+        };
+        Key(QEvent::KeyPress, Qt::Key_Q);
+        frmMain::Tools.On.KeyDown = saved;
+        Key(QEvent::KeyRelease, Qt::Key_Q);
+        Settle();
+        ASSERT_EQ(seen.size(), before.size()) << "nothing seen during the pause";
+        // The message line as the window shows it once the event is over.
+        const QRect line = RectOf(frmMain::lMessages);
+        EXPECT_EQ(paintsSeen, paintsBefore + 1);
+        EXPECT_NE(seen.copy(line), before.copy(line)) << "the message was not on the screen";
+        EXPECT_EQ(seen.copy(line), Shot().copy(line));
+        EXPECT_EQ(seen.pixel(TileRect(k).center()), Rgb(0x0000FF));
+    }
 }
 
 TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {

@@ -9,6 +9,8 @@
 //                                            against the in-memory host, side by side
 //   morva_bench_qt serve                     the game's window on a fixed seeded board for
 //                                            morva_bench_x (rows 9 to 11); see Serve below
+//   morva_bench_qt clicks [RUNS]             row 10's clicks timed inside that window, for
+//                                            profiling (no X server in the time)
 // The screen is whatever Qt is given (the ./bench script sets the display and its size).
 #include <sys/resource.h>
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -33,6 +36,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "BenchSupport.h"
 #include "StdinCommands.h"
@@ -623,10 +627,8 @@ std::string Answer(const std::string& line, FullRepaintOnClick& full) {
     return "unknown " + line;
 }
 
-int RunServe() {
-    auto host = std::make_unique<SeededQtHost>(2);
-    SeededQtHost* seeded = host.get();
-    Game g;
+// The served game: the seeded window on the fixed board, shown; false when there is none.
+bool StartServed(Game& g, std::unique_ptr<SeededQtHost> host) {
     tk::ResetEnded();
     mGlobals::ResetGlobals();
     g.host = std::move(host);
@@ -635,12 +637,21 @@ int RunServe() {
     g.host->BuildWindow();
     if (!tk::Deliver(frmMain::Form_Load) || !PlaceServeBoard()) {
         std::fprintf(stderr, "bench: no game to serve\n");
-        return 1;
+        return false;
     }
     game = &g;
     tk::Deliver(Fixture);
-    seeded->OnEnabled = [] { Say("enabled"); };
     g.Show();
+    return true;
+}
+
+int RunServe() {
+    auto host = std::make_unique<SeededQtHost>(2);
+    SeededQtHost* seeded = host.get();
+    seeded->OnEnabled = [] { Say("enabled"); };
+    Game g;
+    if (!StartServed(g, std::move(host)))
+        return 1;
 
     FullRepaintOnClick full;
     full.Window = g.host->Window();
@@ -662,16 +673,90 @@ int RunServe() {
     return tk::Ended() ? 1 : rc;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Clicks timed inside the window, for profiling the program's own share of row 10: the served
+// game's tile select, lit move and "Attack" as Qt mouse events sent to the window, each timed
+// from its release to the end of its paint and flush (the X server's work and the way there
+// left out), many times over; the medians in microseconds.
+
+void SendMouse(QWidget& w, QEvent::Type type, QPoint at) {
+    // To the window, as from the window system.
+    const bool press = type == QEvent::MouseButtonPress;
+    QMouseEvent e(type, w.mapFromGlobal(QPointF(at)), QPointF(at),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.windowHandle(), &e);
+}
+
+// One click at `at`; its release's time in microseconds.
+double TimedClick(QWidget& w, QPoint at) {
+    SendMouse(w, QEvent::MouseMove, at);
+    SendMouse(w, QEvent::MouseButtonPress, at);
+    Settle();
+    const auto t0 = Clock::now();
+    SendMouse(w, QEvent::MouseButtonRelease, at);
+    const double us = Seconds(t0, Clock::now()) * 1e6;
+    Settle();
+    return us;
+}
+
+int RunClicks(int runs) {
+    Game g;
+    if (!StartServed(g, std::make_unique<SeededQtHost>(2)))
+        return 1;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QWidget& w = g.Window();
+    FullRepaintOnClick unused;
+    const auto pos = [&](const std::string& what) {
+        int x = 0, y = 0;
+        std::sscanf(Answer("pos " + what, unused).c_str(), "at %d %d", &x, &y);
+        return QPoint(x, y);
+    };
+    enum { Select, Move, Attack, Cases };
+    std::vector<double> t[Cases];
+    for (int k = 0; k < runs; ++k)
+        for (int c = 0; c < Cases; ++c) {
+            tk::Deliver(Fixture);
+            Settle();
+            const QPoint a = pos("A");
+            if (c == Select) {
+                t[c].push_back(TimedClick(w, a));
+                continue;
+            }
+            TimedClick(w, a);
+            if (c == Move) {
+                TimedClick(w, pos("button Move"));
+                t[c].push_back(TimedClick(w, pos("C")));
+            } else {
+                t[c].push_back(TimedClick(w, pos("button Attack")));
+                TimedClick(w, pos("button Cancel"));
+            }
+        }
+    const char* names[Cases] = {"a tile select", "a lit move", "\"Attack\""};
+    for (int c = 0; c < Cases; ++c)
+        std::printf("%s: %.1f us (median of %zu)\n", names[c], bench::Median(t[c]),
+                    t[c].size());
+    game = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "paint" && mode != "wait" && mode != "setup" && mode != "serve") {
-        std::fprintf(stderr, "usage: %s paint|wait|setup|serve [benchmark flags]\n", argv[0]);
+    if (mode != "paint" && mode != "wait" && mode != "setup" && mode != "serve" &&
+        mode != "clicks") {
+        std::fprintf(stderr, "usage: %s paint|wait|setup|serve|clicks [benchmark flags | runs]\n",
+                     argv[0]);
         return 2;
     }
     int qargc = 1;
     QApplication app(qargc, argv);
+    if (mode == "clicks")
+        return RunClicks(argc > 2 ? std::max(1, std::atoi(argv[2])) : 200);
     if (mode == "setup")
         return RunSetup();
     if (mode == "serve")

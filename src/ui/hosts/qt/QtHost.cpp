@@ -231,7 +231,9 @@ void QtHost::ReportFatal(const std::string& text) {
 }
 
 void QtHost::PumpEvents() {
-    PaintHeldRefresh();
+    // A refresh held inside the event needs no paint of its own here: the layer has asked for
+    // the repaint before the pump, and Qt hands out its posted events, the repaint among
+    // them, before anything else the pump handles.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // With nothing pending, wait for the next event or the timer, whichever comes first: a
     // pause of the game then sleeps instead of spinning while the window keeps painting.
@@ -241,7 +243,7 @@ void QtHost::PumpEvents() {
 }
 
 void QtHost::PumpEventsUntil(double deadline) {
-    PaintHeldRefresh();
+    // As in PumpEvents, the first round paints what the event refreshed.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Sleep until the next event or the end of the pause. Each wake-up costs the processor
     // far more than handling the events, so a pause sleeps in one piece. Timers count whole

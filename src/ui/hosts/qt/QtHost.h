@@ -60,7 +60,7 @@ public:
 
 private:
     /// Paints and puts on the screen everything that changed so far if a Refresh inside the
-    /// current window event asked for it (a pause or a dialog shows it before going on).
+    /// current window event asked for it (a dialog shows it before it opens).
     void PaintHeldRefresh();
     /// Paints and puts on the screen everything that changed so far, in one go; runs at the
     /// end of every window event, so that what the event changed shows before the next one.
