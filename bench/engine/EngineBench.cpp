@@ -18,6 +18,7 @@
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
 #include "ui/hosts/memory/MemoryHost.h"
+#include "ui/toolkit/Damage.h"
 #include "ui/toolkit/Services.h"
 
 using namespace mGlobals;
@@ -46,22 +47,21 @@ constexpr Screen Screens[] = {
     {"cap_7680x4320", 7680, 4320}, // more than 32,000 tiles: the grid stops at the cap
 };
 
-// The in-memory host, also noting every picture a board image receives that is neither a
-// cached tile picture nor one it has shown before: those are the fresh loads of LitPic and
-// TintedPic, each a temporary-file round trip and a decode.
+// The in-memory host, also noting every picture a board image shows in an area the layer
+// repaints that is neither a cached tile picture nor one it has shown before: those are the
+// fresh loads of LitPic and TintedPic, each a temporary-file round trip and a decode.
 class BenchHost : public tk::MemoryHost {
 public:
     using MemoryHost::MemoryHost;
 
-    void TileChanged(int index) override {
-        MemoryHost::TileChanged(index);
+    void Invalidate(const tk::PxRect& area) override {
+        MemoryHost::Invalidate(area);
         if (!recording_)
             return;
-        const tk::Pic& p = Board[index].Picture;
-        if (!p || cached_.count(p.get()) || !seen_.insert(p.get()).second)
-            return;
-        kept_.push_back(p);
-        Loads.push_back(p->Source);
+        // Only in the dry run that finds each click's loads, never while a click is timed.
+        for (int i = 0; i <= Board.UBound(); ++i)
+            if (!tk::Intersect(tk::TileRect(i), area).Empty())
+                Note(Board[i].Picture);
     }
 
     /// Starts noting fresh loads; what the board shows now counts as seen.
@@ -87,6 +87,12 @@ public:
     std::vector<int> Loads;
 
 private:
+    void Note(const tk::Pic& p) {
+        if (!p || cached_.count(p.get()) || !seen_.insert(p.get()).second)
+            return;
+        kept_.push_back(p);
+        Loads.push_back(p->Source);
+    }
     bool recording_ = false;
     // Every picture seen is kept alive while recording, so that a new picture can never take
     // the address of one that was dropped.
