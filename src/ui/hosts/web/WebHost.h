@@ -71,6 +71,8 @@ private:
     WebCanvas canvas_;
     std::vector<PxRect> pending_; // areas invalidated and not yet painted
     double layoutWidth_ = 0, layoutHeight_ = 0; // CSS pixels the window was laid out for
+    PxRect screen_; // where that screen shows on the canvas, scaled to fit
+    int marginPresses_ = 0; // buttons that went down in the margins around it, not yet up
     std::uint64_t seedCounter_ = 0, lastSeed_ = 0;
     bool quit_ = false;
 };

@@ -1,0 +1,240 @@
+// The browser build at window sizes other than the one it started at: the board scaled to fit,
+// every tile shown where the game says and clickable there, a finger as the left button on a
+// touch screen, and new games started after the window changed size.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, describe, it } = require('node:test');
+const t = require('./support.js');
+
+const LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const First = { w: 1024, h: 768 };
+
+// ---------------------------------------------------------------------------------------------
+// The window as laid out, scaled onto the page.
+
+/// Where the window laid out for `layout` (CSS pixels) shows on a page of w x h: scaled to fit,
+/// its aspect kept, centred on whole pixels.
+function screenRect(layout, w, h) {
+  const fit = Math.min(w / layout.w, h / layout.h);
+  return {
+    fit, w: layout.w * fit, h: layout.h * fit,
+    x: Math.floor((w - layout.w * fit) / 2), y: Math.floor((h - layout.h * fit) / 2),
+  };
+}
+
+/// The board the game builds for a window of w x h: as many 30-pixel columns as fit after the
+/// 8-pixel margin with room to spare, rows down to the bottom edge, and one tile alone below.
+function boardFor(w, h) {
+  const rowLen = Math.ceil((w - 38) / 30), rows = Math.ceil(h / 30);
+  return { rowLen, rows, tiles: rowLen * rows + 1 };
+}
+
+/// Gives the page w x h and waits until the game draws at the scale that fits it.
+async function resize(page, layout, w, h) {
+  await page.setViewportSize({ width: w, height: h });
+  const tile = 30 * screenRect(layout, w, h).fit;
+  await t.until(page, (x) => Math.abs(Module.morva.describe(false).grid[2] - x) < 0.01, tile,
+                `tiles of ${tile} pixels at ${w} x ${h}`);
+  // The game paints before it waits for the next event; the browser shows it a frame later.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// A tile's picture as four mean colours, of the quarters of its middle (0.1 to 0.9 of its
+// width and height): nearest-neighbour scaling changes single pixels, not these.
+const Quarters = [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5], [0.5, 0.5]];
+
+/// The mean colours [r, g, b] of tile rectangle `r`'s quarters; null for a quarter that is not
+/// whole inside `clip`.
+function quarters(shot, r, clip) {
+  return Quarters.map(([fx, fy]) => {
+    const x0 = Math.ceil(r.x + fx * r.w), x1 = Math.floor(r.x + (fx + 0.4) * r.w);
+    const y0 = Math.ceil(r.y + fy * r.h), y1 = Math.floor(r.y + (fy + 0.4) * r.h);
+    if (x1 <= x0 || y1 <= y0 || x0 < clip.x || y0 < clip.y || x1 > clip.x + clip.w ||
+        y1 > clip.y + clip.h)
+      return null;
+    const sum = [0, 0, 0];
+    for (let y = y0; y < y1; y++)
+      for (let x = x0; x < x1; x++) {
+        const c = shot.at(x, y);
+        sum[0] += c >> 16;
+        sum[1] += (c >> 8) & 0xff;
+        sum[2] += c & 0xff;
+      }
+    const n = (x1 - x0) * (y1 - y0);
+    return sum.map((v) => v / n);
+  });
+}
+
+function nearPanel(s, r) {
+  const p = t.panelRect(s);
+  return t.overlaps(r, { x: p.x - 2, y: p.y - 2, w: p.w + 4, h: p.h + 4 });
+}
+
+/// What each picture shows at the first size, by its resource number: every tile of the full
+/// rows away from the panel, in a screenshot of the page at 1024 x 768.
+async function pictureColours(page) {
+  const s = await t.state(page, true);
+  assert.deepEqual(s.grid, [8, 0, 30, 30], 'the game at its first size');
+  const shot = await t.screenshot(page);
+  const whole = { x: 0, y: 0, w: shot.width, h: shot.height };
+  const colours = new Map();
+  for (let i = 0; i < s.tiles - 1; i++) {
+    const r = t.tileRect(s, i);
+    if (nearPanel(s, r) || colours.has(s.pictures[i])) continue;
+    const q = quarters(shot, r, whole);
+    if (q.every((m) => m)) colours.set(s.pictures[i], q);
+  }
+  assert.ok(colours.size >= 5, `only ${colours.size} pictures seen`);
+  return colours;
+}
+
+// Colour channels may differ this much between a quarter's mean at 30 pixels a tile and at
+// another size: up to a dozen at larger tiles, some thirty at tiles of 14 to 20 pixels, where
+// fewer of the picture's pixels are shown. Different pictures differ by 35 or more.
+function tolerance(fit) { return fit >= 1 ? 20 : 40; }
+
+/// At a page of w x h showing the window laid out for `layout`: every tile in the page, its
+/// picture where the game puts it, the margins in the form's blue, the tile alone below the
+/// screen never shown; a click on each corner tile of the board selects it, and one on the
+/// lone tile or in a margin selects nothing.
+async function checkFit(page, layout, colours, w, h) {
+  const sc = screenRect(layout, w, h), at = `at ${w} x ${h}`;
+  const s = await t.state(page, true);
+  const near = (a, b) => Math.abs(a - b) < 0.01;
+  assert.ok(near(s.grid[0], sc.x + 8 * sc.fit) && near(s.grid[1], sc.y) &&
+            near(s.grid[2], 30 * sc.fit) && near(s.grid[3], 30 * sc.fit),
+            `the board ${at}: ${s.grid}, the screen ${JSON.stringify(sc)}`);
+  assert.ok(sc.x >= 0 && sc.y >= 0 && sc.x + sc.w <= w + 0.5 && sc.y + sc.h <= h + 0.5,
+            `the screen leaves the page ${at}`);
+  const last = s.tiles - 1, rows = last / s.rowLen, bottom = sc.y + sc.h;
+  assert.ok(Number.isInteger(rows), `${s.tiles} tiles in rows of ${s.rowLen}`);
+  // Every tile of the full rows inside the screen; the last row is cut by the screen's bottom
+  // edge as at the first size, and still shows more than half of its height.
+  const outside = [];
+  for (let i = 0; i < last; i++) {
+    const r = t.tileRect(s, i);
+    if (r.x < sc.x - 0.5 || r.x + r.w > sc.x + sc.w + 0.5 || r.y < sc.y - 0.5 ||
+        Math.min(r.y + r.h, bottom) - r.y < r.h / 2)
+      outside.push(i);
+  }
+  assert.deepEqual(outside, [], `tiles not on the screen ${at}`);
+  const lone = t.tileRect(s, last);
+  assert.ok(lone.y >= bottom - 0.5, `the lone tile at ${lone.y}, the screen ends at ${bottom}`);
+
+  const shot = await t.screenshot(page);
+  assert.equal(shot.width, w);
+  assert.equal(shot.height, h);
+  // The margins, the lone tile's place among them, all in the form's blue; a pixel of
+  // rounding at the screen's edges.
+  const wrong = [];
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      if (x >= sc.x - 1 && x < sc.x + sc.w + 1 && y >= sc.y - 1 && y < bottom + 1) continue;
+      if (shot.at(x, y) !== t.Human && wrong.length < 10) wrong.push(`${x},${y} ${t.hex(shot.at(x, y))}`);
+    }
+  assert.deepEqual(wrong, [], `margins not in the form's blue ${at}`);
+  // Each tile away from the panel shows its picture as at the first size.
+  const differ = [];
+  let away = 0, checked = 0;
+  for (let i = 0; i < last; i++) {
+    const r = t.tileRect(s, i), want = colours.get(s.pictures[i]);
+    if (nearPanel(s, r)) continue;
+    ++away;
+    if (!want) continue;
+    const got = quarters(shot, r, sc);
+    got.forEach((m, k) => {
+      if (!m) return;
+      const d = Math.max(...m.map((v, c) => Math.abs(v - want[k][c])));
+      if (d > tolerance(sc.fit) && differ.length < 10) differ.push(`tile ${i} quarter ${k} off by ${d.toFixed(0)}`);
+    });
+    ++checked;
+  }
+  assert.deepEqual(differ, [], `tiles that do not show their picture ${at}`);
+  assert.ok(checked >= 0.9 * away, `only ${checked} of the ${away} tiles away from the panel compared ${at}`);
+
+  // A click in the middle of what shows of a corner tile selects it.
+  const shown = (r) => ({ x: r.x + r.w / 2, y: r.y + (Math.min(r.y + r.h, bottom) - r.y) / 2 });
+  for (const i of [0, s.rowLen - 1, last - s.rowLen, last - 1]) {
+    const c = shown(t.tileRect(s, i));
+    await page.mouse.click(c.x, c.y);
+    await t.until(page, (x) => Module.morva.describe(false).selected === x, i, `tile ${i} selected ${at}`);
+    const now = await t.state(page);
+    assert.ok(now.selectedText.includes(`  (${i})`), `tile ${i}: "${now.selectedText}" ${at}`);
+  }
+  // Below the screen, where the lone tile and the rest of the last row lie in twips, a click
+  // is the margin's: nothing is selected.
+  const misses = [[lone.x + lone.w / 2, lone.y + lone.h / 2],
+                  [t.tileRect(s, last - 3).x + 10, bottom + 3]];
+  for (const [x, y] of misses.filter(([x, y]) => y < h)) {
+    await page.mouse.click(x, y);
+    await new Promise((r) => setTimeout(r, 200));
+    const now = await t.state(page);
+    assert.equal(now.selected, last - 1, `a click at ${x},${y} below the screen ${at}: "${now.selectedText}"`);
+  }
+}
+
+async function withGame(browser, body) {
+  const { page, errors } = await t.openGame(browser);
+  try {
+    await body(page);
+    assert.deepEqual(errors, [], 'errors in the page');
+  } finally {
+    await page.close();
+  }
+}
+
+describe('the game as the window changes size', () => {
+  let browser;
+  before(async () => { browser = await t.launch(); });
+  after(async () => { await browser.close(); });
+
+  it('shows every tile, its picture and the margins, and takes clicks, growing and shrinking', () => withGame(browser, async (page) => {
+    const colours = await pictureColours(page);
+    const steps = [[1024, 768], [1600, 1000], [1920, 1200], [700, 500], [480, 360], [600, 1000], [1024, 768]];
+    for (const [w, h] of steps) {
+      await resize(page, First, w, h);
+      await checkFit(page, First, colours, w, h);
+    }
+    const s = await t.state(page);
+    assert.deepEqual([s.rowLen, s.tiles], [33, 33 * 26 + 1], 'the board built once');
+    assert.deepEqual(s.panel, [8, 40, 281, 121], 'the panel back where it was laid out');
+  }));
+
+  it('Yes at the end after a resize starts a new game on the same board, drawn to fit the window then', () => withGame(browser, async (page) => {
+    const colours = await pictureColours(page);
+    await resize(page, First, 1600, 1000);
+    await t.killEnemyCastles(page);
+    // The window changes size while the question is open; the game hears of it afterwards.
+    await page.setViewportSize({ width: 700, height: 500 });
+    await t.clickElement(page, '.morva-button', 'Yes');
+    await t.until(page, () => !Module.morva.dialog, null, 'the question answered');
+    await resize(page, First, 700, 500);
+    const s = await t.state(page);
+    assert.equal(s.ended, false);
+    assert.deepEqual([s.rowLen, s.tiles], [33, 33 * 26 + 1], 'the same board');
+    assert.match(s.selectedText, /^Castle /);
+    assert.ok((await t.enemyCastles(page)).length >= 3, 'the new game has its opponents');
+    await checkFit(page, First, colours, 700, 500);
+  }));
+
+  it('"Start again" after a resize starts a program with a board built for the window then', () => withGame(browser, async (page) => {
+    const colours = await pictureColours(page);
+    await resize(page, First, 700, 500);
+    const x = (await t.state(page)).buttons[4];
+    assert.equal(x.caption, 'X');
+    await page.mouse.click(x.rect[0] + x.rect[2] / 2, x.rect[1] + x.rect[3] / 2);
+    await page.locator('#morva-ended').waitFor();
+    await page.setViewportSize({ width: 480, height: 360 });
+    await page.locator('#morva-ended button', { hasText: 'Start again' }).click();
+    await t.waitForGame(page);
+    const s = await t.state(page);
+    const board = boardFor(480, 360);
+    assert.deepEqual([s.rowLen, s.tiles], [board.rowLen, board.tiles], 'a board for 480 x 360');
+    assert.deepEqual(s.grid, [8, 0, 30, 30], 'drawn as laid out');
+    const layout = { w: 480, h: 360 };
+    await checkFit(page, layout, colours, 480, 360);
+    // That board, too, scales to fit a page that then grows.
+    await resize(page, layout, 1024, 768);
+    await checkFit(page, layout, colours, 1024, 768);
+  }));
+});
