@@ -238,3 +238,107 @@ describe('the game as the window changes size', () => {
     await checkFit(page, layout, colours, 1024, 768);
   }));
 });
+
+/// Touches as the screen reports them: fingers(type, [[x, y], ...]), one point a finger.
+function touches(cdp) {
+  return (type, points) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+}
+
+/// Two fingers spread apart around (x, y) as to zoom, then one swipes up and sideways from
+/// below it; the page neither scrolls nor zooms.
+async function pinchAndSwipe(page, fingers, x, y) {
+  await fingers('touchStart', [[x - 20, y], [x + 20, y]]);
+  for (let k = 1; k <= 8; k++) await fingers('touchMove', [[x - 20 - 15 * k, y - 5 * k], [x + 20 + 15 * k, y + 5 * k]]);
+  await fingers('touchEnd', []);
+  await fingers('touchStart', [[x, y + 100]]);
+  for (let k = 1; k <= 8; k++) await fingers('touchMove', [[x - 20 * k, y + 100 - 25 * k]]);
+  // The finger rests before it lifts: a swipe that flings would take the next tap to stop
+  // the fling, as browsers do.
+  await new Promise((r) => setTimeout(r, 150));
+  await fingers('touchMove', [[x - 160, y - 100]]);
+  await fingers('touchEnd', []);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const view = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale,
+                                          visualViewport.offsetLeft, visualViewport.offsetTop]);
+  assert.deepEqual(view, [0, 0, 1, 0, 0], 'scroll x and y, zoom, the visual viewport\'s offset');
+}
+
+describe('the game on a touch screen', () => {
+  let browser;
+  // A phone's browser: touch events, and a page it would zoom and scroll where the page lets it.
+  before(async () => { browser = await t.launch(t.dist, { hasTouch: true, isMobile: true }); });
+  after(async () => { await browser.close(); });
+
+  it('trains a soldier with taps, drags the panel with a finger, and neither scrolls nor zooms', () => withGame(browser, async (page) => {
+    await resize(page, First, 700, 500);
+    const sc = screenRect(First, 700, 500);
+    const cdp = await page.context().newCDPSession(page);
+    const fingers = touches(cdp);
+    // A finger on the title bar drags the panel into a corner of the screen away from the castle.
+    let s = await t.state(page);
+    const castle = s.selected, c = t.tileRect(s, castle);
+    const around = { x: c.x - c.w, y: c.y - c.h, w: 3 * c.w, h: 3 * c.h };
+    const [pw, ph] = [s.panel[2], s.panel[3]];
+    const to = [[sc.x + 4, sc.y + 4], [sc.x + sc.w - pw - 4, sc.y + 4], [sc.x + 4, sc.y + sc.h - ph - 4],
+                [sc.x + sc.w - pw - 4, sc.y + sc.h - ph - 4]]
+      .map(([x, y]) => [Math.round(x), Math.round(y)])
+      .filter(([x, y]) => !t.overlaps(around, { x, y, w: pw, h: ph }))
+      .sort((a, b) => Math.hypot(b[0] - s.panel[0], b[1] - s.panel[1]) - Math.hypot(a[0] - s.panel[0], a[1] - s.panel[1]))[0];
+    const from = [s.panel[0] + Math.floor(pw / 3), s.panel[1] + 4];
+    const travel = [to[0] - s.panel[0], to[1] - s.panel[1]];
+    await fingers('touchStart', [from]);
+    for (let k = 1; k <= 5; k++)
+      await fingers('touchMove', [[from[0] + (travel[0] * k) / 5, from[1] + (travel[1] * k) / 5]]);
+    await fingers('touchEnd', []);
+    await t.until(page, (p) => Module.morva.describe(false).panel[0] !== p, s.panel[0], 'the panel dragged');
+    const moved = (await t.state(page)).panel;
+    assert.ok(Math.abs(moved[0] - to[0]) <= 1 && Math.abs(moved[1] - to[1]) <= 1,
+              `the panel at ${moved}, dragged from ${s.panel} by ${travel}`);
+    // Taps: the castle, "Train", "Soldier", then a lit tile beside the castle.
+    const tap = async (r) => page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+    const caption = async (text) => {
+      const b = (await t.state(page)).buttons.find((x) => x.caption === text && x.visible && x.enabled);
+      assert.ok(b, `no command "${text}"`);
+      await tap({ x: b.rect[0], y: b.rect[1], w: b.rect[2], h: b.rect[3] });
+    };
+    await tap(c);
+    await t.until(page, () => /^Castle /.test(Module.morva.describe(false).selectedText), null, 'the castle described');
+    await caption('Train');
+    await t.until(page, () => Module.morva.describe(false).buttons[0].caption === 'Soldier', null, '"Soldier" shown');
+    await caption('Soldier');
+    await t.until(page, (x) => Module.morva.describe(true).pictures.includes(x), LitLand, 'the lit reach');
+    s = await t.state(page, true);
+    const lit = s.pictures.findIndex((p) => p === LitLand);
+    await tap(t.tileRect(s, lit));
+    await t.until(page, (i) => Module.morva.describe(true).owners[i] === 1, lit, 'a soldier on the lit tile');
+    s = await t.state(page, true);
+    assert.ok([Soldier1, TintedSoldier1].includes(s.pictures[lit]), `picture ${s.pictures[lit]} on tile ${lit}`);
+
+    // Two fingers spread apart as to zoom, then one swipes up and sideways: the page stays put.
+    await pinchAndSwipe(page, fingers, Math.round(sc.x + sc.w / 2), Math.round(sc.y + sc.h / 2));
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('morva-canvas')).touchAction), 'none');
+    await cdp.detach();
+  }));
+
+  it('neither zooms nor scrolls under the end question; a tap answers it', () => withGame(browser, async (page) => {
+    await t.killEnemyCastles(page);
+    const cdp = await page.context().newCDPSession(page);
+    // Beside the question's box, on the overlay that covers the game.
+    const box = await page.evaluate(() => {
+      const r = document.querySelector('.morva-box').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    await pinchAndSwipe(page, touches(cdp), Math.round(box.x + box.w / 2), Math.round(box.y / 2));
+    const yes = await page.evaluate(() => {
+      const r = [...document.querySelectorAll('.morva-button')].find((b) => b.textContent === 'Yes').getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await page.touchscreen.tap(yes.x, yes.y);
+    await t.until(page, () => !Module.morva.dialog, null, 'the question answered');
+    const s = await t.state(page);
+    assert.equal(s.ended, false);
+    assert.match(s.selectedText, /^Castle /);
+    await cdp.detach();
+  }));
+});
