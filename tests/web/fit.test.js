@@ -157,9 +157,11 @@ async function checkFit(page, layout, colours, w, h) {
   for (const i of [0, s.rowLen - 1, last - s.rowLen, last - 1]) {
     const c = shown(t.tileRect(s, i));
     await page.mouse.click(c.x, c.y);
-    await t.until(page, (x) => Module.morva.describe(false).selected === x, i, `tile ${i} selected ${at}`);
-    const now = await t.state(page);
-    assert.ok(now.selectedText.includes(`  (${i})`), `tile ${i}: "${now.selectedText}" ${at}`);
+    // The click's handler may let the page run before it describes the tile: its end is awaited.
+    await t.until(page, (x) => {
+      const d = Module.morva.describe(false);
+      return d.selected === x && d.enabled && d.selectedText.includes(`  (${x})`);
+    }, i, `tile ${i} selected and described ${at}`);
   }
   // Below the screen, where the lone tile and the rest of the last row lie in twips, a click
   // is the margin's: nothing is selected.

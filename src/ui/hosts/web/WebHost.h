@@ -41,7 +41,8 @@ public:
     WebHost();
 
     /// Delivers queued events to the layer's input router until the game ends. When the page
-    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike.
+    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike; the
+    /// margins around it show the form's background and take no press.
     void Run();
 
     // Host: each service as ui/toolkit/Toolkit.h describes it.
