@@ -39,13 +39,15 @@ async function resize(page, layout, w, h) {
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 }
 
-// A tile's picture as four mean colours, of the quarters of its middle (0.1 to 0.9 of its
-// width and height): nearest-neighbour scaling changes single pixels, not these.
+// A tile's picture compared by four mean colours, of the quarters of its middle (0.1 to 0.9 of
+// its width and height), each against the same quarter of the picture's own pixels sampled
+// nearest-neighbour at the tile's size: what stays is some units of rounding, where two
+// pictures differ by tens.
 const Quarters = [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5], [0.5, 0.5]];
 
-/// The mean colours [r, g, b] of tile rectangle `r`'s quarters; null for a quarter that is not
-/// whole inside `clip`.
-function quarters(shot, r, clip) {
+/// The mean colours [r, g, b] of the quarters of tile rectangle `r`, each pixel's colour given
+/// by `colourAt(x, y)`; null for a quarter that is not whole inside `clip`.
+function quarters(r, clip, colourAt) {
   return Quarters.map(([fx, fy]) => {
     const x0 = Math.ceil(r.x + fx * r.w), x1 = Math.floor(r.x + (fx + 0.4) * r.w);
     const y0 = Math.ceil(r.y + fy * r.h), y1 = Math.floor(r.y + (fy + 0.4) * r.h);
@@ -55,7 +57,7 @@ function quarters(shot, r, clip) {
     const sum = [0, 0, 0];
     for (let y = y0; y < y1; y++)
       for (let x = x0; x < x1; x++) {
-        const c = shot.at(x, y);
+        const c = colourAt(x, y);
         sum[0] += c >> 16;
         sum[1] += (c >> 8) & 0xff;
         sum[2] += c & 0xff;
@@ -65,39 +67,42 @@ function quarters(shot, r, clip) {
   });
 }
 
+/// The whole pixels tile rectangle `r` is drawn on: each edge rounded to the nearest.
+function drawn(r) {
+  const x = Math.floor(r.x + 0.5), y = Math.floor(r.y + 0.5);
+  return { x, y, w: Math.floor(r.x + r.w + 0.5) - x, h: Math.floor(r.y + r.h + 0.5) - y };
+}
+
 function nearPanel(s, r) {
   const p = t.panelRect(s);
   return t.overlaps(r, { x: p.x - 2, y: p.y - 2, w: p.w + 4, h: p.h + 4 });
 }
 
-/// What each picture shows at the first size, by its resource number: every tile of the full
-/// rows away from the panel, in a screenshot of the page at 1024 x 768.
-async function pictureColours(page) {
-  const s = await t.state(page, true);
-  assert.deepEqual(s.grid, [8, 0, 30, 30], 'the game at its first size');
-  const shot = await t.screenshot(page);
-  const whole = { x: 0, y: 0, w: shot.width, h: shot.height };
-  const colours = new Map();
-  for (let i = 0; i < s.tiles - 1; i++) {
-    const r = t.tileRect(s, i);
-    if (nearPanel(s, r) || colours.has(s.pictures[i])) continue;
-    const q = quarters(shot, r, whole);
-    if (q.every((m) => m)) colours.set(s.pictures[i], q);
-  }
-  assert.ok(colours.size >= 5, `only ${colours.size} pictures seen`);
-  return colours;
+/// Each picture's own pixels, by its resource number, from the page's drawable copies; answers
+/// for each the colour at a fraction (u, v) of its width and height.
+async function pictureLooks(page) {
+  const copies = await page.evaluate(() => Object.entries(MorvaPage.bySource).map(([source, c]) =>
+    [+source, c.width, c.height, Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data)]));
+  const looks = new Map();
+  for (const [source, w, h, rgba] of copies)
+    looks.set(source, (u, v) => {
+      const i = 4 * (Math.floor(v * h) * w + Math.floor(u * w));
+      return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+    });
+  assert.ok(looks.size >= 5, `only ${looks.size} pictures in the page`);
+  return looks;
 }
 
-// Colour channels may differ this much between a quarter's mean at 30 pixels a tile and at
-// another size: up to a dozen at larger tiles, some thirty at tiles of 14 to 20 pixels, where
-// fewer of the picture's pixels are shown. Different pictures differ by 35 or more.
-function tolerance(fit) { return fit >= 1 ? 20 : 40; }
+// A quarter's mean may differ this much in a colour channel from the picture's own: the
+// browser's sampling and ours part at a row or column of the picture here and there (up to a
+// dozen units at tiles of 14 to 20 pixels).
+const Tolerance = 16;
 
 /// At a page of w x h showing the window laid out for `layout`: every tile in the page, its
 /// picture where the game puts it, the margins in the form's blue, the tile alone below the
 /// screen never shown; a click on each corner tile of the board selects it, and one on the
 /// lone tile or in a margin selects nothing.
-async function checkFit(page, layout, colours, w, h) {
+async function checkFit(page, layout, looks, w, h) {
   const sc = screenRect(layout, w, h), at = `at ${w} x ${h}`;
   const s = await t.state(page, true);
   const near = (a, b) => Math.abs(a - b) < 0.01;
@@ -137,15 +142,15 @@ async function checkFit(page, layout, colours, w, h) {
   const differ = [];
   let away = 0, checked = 0;
   for (let i = 0; i < last; i++) {
-    const r = t.tileRect(s, i), want = colours.get(s.pictures[i]);
+    const r = drawn(t.tileRect(s, i)), look = looks.get(s.pictures[i]);
     if (nearPanel(s, r)) continue;
     ++away;
-    if (!want) continue;
-    const got = quarters(shot, r, sc);
-    got.forEach((m, k) => {
+    if (!look) continue;
+    const want = quarters(r, sc, (x, y) => look((x + 0.5 - r.x) / r.w, (y + 0.5 - r.y) / r.h));
+    quarters(r, sc, shot.at).forEach((m, k) => {
       if (!m) return;
       const d = Math.max(...m.map((v, c) => Math.abs(v - want[k][c])));
-      if (d > tolerance(sc.fit) && differ.length < 10) differ.push(`tile ${i} quarter ${k} off by ${d.toFixed(0)}`);
+      if (d > Tolerance && differ.length < 10) differ.push(`tile ${i} quarter ${k} off by ${d.toFixed(0)}`);
     });
     ++checked;
   }
@@ -191,11 +196,11 @@ describe('the game as the window changes size', () => {
   after(async () => { await browser.close(); });
 
   it('shows every tile, its picture and the margins, and takes clicks, growing and shrinking', () => withGame(browser, async (page) => {
-    const colours = await pictureColours(page);
+    const looks = await pictureLooks(page);
     const steps = [[1024, 768], [1600, 1000], [1920, 1200], [700, 500], [480, 360], [600, 1000], [1024, 768]];
     for (const [w, h] of steps) {
       await resize(page, First, w, h);
-      await checkFit(page, First, colours, w, h);
+      await checkFit(page, First, looks, w, h);
     }
     const s = await t.state(page);
     assert.deepEqual([s.rowLen, s.tiles], [33, 33 * 26 + 1], 'the board built once');
@@ -203,7 +208,7 @@ describe('the game as the window changes size', () => {
   }));
 
   it('Yes at the end after a resize starts a new game on the same board, drawn to fit the window then', () => withGame(browser, async (page) => {
-    const colours = await pictureColours(page);
+    const looks = await pictureLooks(page);
     await resize(page, First, 1600, 1000);
     await t.killEnemyCastles(page);
     // The window changes size while the question is open; the game hears of it afterwards.
@@ -216,11 +221,11 @@ describe('the game as the window changes size', () => {
     assert.deepEqual([s.rowLen, s.tiles], [33, 33 * 26 + 1], 'the same board');
     assert.match(s.selectedText, /^Castle /);
     assert.ok((await t.enemyCastles(page)).length >= 3, 'the new game has its opponents');
-    await checkFit(page, First, colours, 700, 500);
+    await checkFit(page, First, looks, 700, 500);
   }));
 
   it('"Start again" after a resize starts a program with a board built for the window then', () => withGame(browser, async (page) => {
-    const colours = await pictureColours(page);
+    const looks = await pictureLooks(page);
     await resize(page, First, 700, 500);
     const x = (await t.state(page)).buttons[4];
     assert.equal(x.caption, 'X');
@@ -234,10 +239,10 @@ describe('the game as the window changes size', () => {
     assert.deepEqual([s.rowLen, s.tiles], [board.rowLen, board.tiles], 'a board for 480 x 360');
     assert.deepEqual(s.grid, [8, 0, 30, 30], 'drawn as laid out');
     const layout = { w: 480, h: 360 };
-    await checkFit(page, layout, colours, 480, 360);
+    await checkFit(page, layout, looks, 480, 360);
     // That board, too, scales to fit a page that then grows.
     await resize(page, layout, 1024, 768);
-    await checkFit(page, layout, colours, 1024, 768);
+    await checkFit(page, layout, looks, 1024, 768);
   }));
 });
 
