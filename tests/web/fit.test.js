@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
-const LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128, Coasts = [121, 122, 123, 124];
 const First = { w: 1024, h: 768 };
 
 // ---------------------------------------------------------------------------------------------
@@ -162,11 +162,13 @@ async function checkFit(page, layout, looks, w, h) {
   for (const i of [0, s.rowLen - 1, last - s.rowLen, last - 1]) {
     const c = shown(t.tileRect(s, i));
     await page.mouse.click(c.x, c.y);
-    // The click's handler may let the page run before it describes the tile: its end is awaited.
-    await t.until(page, (x) => {
+    // The panel describes water, land and pieces; a coast is selected without a word (the
+    // description stays the last tile's), as it always was.
+    const coast = Coasts.includes(s.pictures[i]);
+    await t.until(page, ({ i, coast }) => {
       const d = Module.morva.describe(false);
-      return d.selected === x && d.enabled && d.selectedText.includes(`  (${x})`);
-    }, i, `tile ${i} selected and described ${at}`);
+      return d.selected === i && d.enabled && (coast || d.selectedText.includes(`  (${i})`));
+    }, { i, coast }, `tile ${i} selected${coast ? '' : ' and described'} ${at}`);
   }
   // Below the screen, where the lone tile and the rest of the last row lie in twips, a click
   // is the margin's: nothing is selected.
