@@ -19,8 +19,8 @@ function chromiumPath() {
 }
 
 /// Debian's Chromium, headless, with a fresh profile; the site (or the folder `site`) served on
-/// 127.0.0.1.
-async function launch(site = dist) {
+/// 127.0.0.1. `options` go to the browser's context (a touch screen: { hasTouch: true }).
+async function launch(site = dist, options = {}) {
   assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-chromium-'));
   const { server, url } = await start(site);
@@ -32,6 +32,7 @@ async function launch(site = dist) {
     args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
     viewport: { width: 1024, height: 768 },
+    ...options,
   });
   return {
     context, url, server,

@@ -169,6 +169,12 @@ void WebHost::FitView() {
     v.OriginX = std::floor((v.Width - layoutWidth_ * 15.0 * v.Scale) / 2.0);
     v.OriginY = std::floor((v.Height - layoutHeight_ * 15.0 * v.Scale) / 2.0);
     SetView(v);
+    // The screen the window was laid out for, on the canvas: what lies beyond it in twips (the
+    // lone tile below the last row, the rest of that row) stays off the page, as on a screen.
+    const int right = Edge(v.OriginX, layoutWidth_ * 15.0);
+    const int bottom = Edge(v.OriginY, layoutHeight_ * 15.0);
+    screen_ = {static_cast<int>(v.OriginX), static_cast<int>(v.OriginY),
+               right - static_cast<int>(v.OriginX), bottom - static_cast<int>(v.OriginY)};
 }
 
 // The size the window was laid out for: the board is built once, for the page's first size.
@@ -197,10 +203,26 @@ void WebHost::Invalidate(const PxRect& area) {
 void WebHost::Paint() {
     const std::vector<PxRect> areas = std::move(pending_);
     pending_.clear();
+    const Form* form = MainForm();
+    const PxRect& s = screen_;
     for (const PxRect& a : areas) {
-        canvas_.Begin(a);
-        PaintArea(canvas_, a);
-        canvas_.Flush();
+        const PxRect inside = Intersect(a, s);
+        if (!inside.Empty()) {
+            canvas_.Begin(inside);
+            PaintArea(canvas_, inside);
+            canvas_.Flush();
+        }
+        if (!form || inside == a)
+            continue;
+        // The margins around the screen show the form's background, as its bare parts do.
+        const PxRect margins[] = {
+            Intersect(a, {a.X, a.Y, a.W, s.Y - a.Y}),
+            Intersect(a, {a.X, s.Bottom(), a.W, a.Bottom() - s.Bottom()}),
+            Intersect(a, {a.X, s.Y, s.X - a.X, s.H}),
+            Intersect(a, {s.Right(), s.Y, a.Right() - s.Right(), s.H})};
+        for (const PxRect& m : margins)
+            if (!m.Empty())
+                canvas_.FillRect(m, form->BackColor());
     }
 }
 
@@ -326,10 +348,18 @@ void WebHost::Handle(const double* e) {
     const auto arg = [&](int i) { return static_cast<int>(e[i]); };
     switch (type) {
     case EvPointerDown:
-        input::PointerDown(e[1], e[2], arg(3), arg(4), arg(5));
+        // A press in the margins around the screen is on no part of the window, nor is its
+        // release.
+        if (!screen_.Contains(e[1], e[2]))
+            marginPresses_ |= arg(3);
+        else
+            input::PointerDown(e[1], e[2], arg(3), arg(4), arg(5));
         break;
     case EvPointerUp:
-        input::PointerUp(e[1], e[2], arg(3), arg(4), arg(5));
+        if (marginPresses_ & arg(3))
+            marginPresses_ &= ~arg(3);
+        else
+            input::PointerUp(e[1], e[2], arg(3), arg(4), arg(5));
         break;
     case EvPointerMove:
         input::PointerMove(e[1], e[2], arg(4), arg(5));

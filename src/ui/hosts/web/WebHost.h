@@ -41,7 +41,8 @@ public:
     WebHost();
 
     /// Delivers queued events to the layer's input router until the game ends. When the page
-    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike.
+    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike; the
+    /// margins around it show the form's background and take no press.
     void Run();
 
     // Host: each service as ui/toolkit/Toolkit.h describes it.
@@ -71,6 +72,8 @@ private:
     WebCanvas canvas_;
     std::vector<PxRect> pending_; // areas invalidated and not yet painted
     double layoutWidth_ = 0, layoutHeight_ = 0; // CSS pixels the window was laid out for
+    PxRect screen_; // where that screen shows on the canvas, scaled to fit
+    int marginPresses_ = 0; // buttons that went down in the margins around it, not yet up
     std::uint64_t seedCounter_ = 0, lastSeed_ = 0;
     bool quit_ = false;
 };

@@ -52,6 +52,9 @@ mergeInto(LibraryManager.library, {
     overlay: function(onKey, modal) {
       var back = document.createElement('div');
       back.className = 'morva-backdrop' + (modal ? ' morva-modal' : '');
+      // As on the game's canvas, a finger neither zooms nor pans the page under the overlay:
+      // the zoom would stay on the game once the overlay is gone. A tap still clicks.
+      back.style.touchAction = 'none';
       back.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       document.body.appendChild(back);
       var page = MorvaPage.page();
