@@ -13,7 +13,7 @@ const { start } = require('./serve.js');
 const t = require('./support.js');
 
 const Firefox = '/usr/bin/firefox-esr';
-const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const { TintedCastle } = t;
 
 // Updates, telemetry, safe browsing, captive portal and connectivity checks, add-on and plugin
 // updates, the new tab page's feeds, region and search look-ups, remote settings, studies.
@@ -110,16 +110,7 @@ describe('the game in Firefox', () => {
     await t.uncover(page, s.selected);
     await t.clickCaption(page, 'Train');
     await t.clickCaption(page, 'Soldier');
-    s = await t.state(page, true);
-    const lit = s.pictures.map((p, i) => (p === LitLand ? i : -1)).filter((i) => i >= 0);
-    assert.ok(lit.length > 0, 'no lit tile beside the castle');
-    const before = await t.screenshot(page);
-    const c = t.centre(t.tileRect(s, lit[0]));
-    await t.clickTile(page, lit[0]);
-    s = await t.state(page, true);
-    assert.equal(s.owners[lit[0]], 1);
-    assert.ok([Soldier1, TintedSoldier1].includes(s.pictures[lit[0]]), `picture ${s.pictures[lit[0]]}`);
-    assert.notEqual((await t.screenshot(page)).at(c.x, c.y + 5), before.at(c.x, c.y + 5));
+    await t.placeOnLitTile(page);
   }));
 
   it('plays the opponents\' round and gives the turn back', () => withGame(playRound));

@@ -6,7 +6,8 @@ const assert = require('node:assert/strict');
 const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
-const LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128, Coasts = [121, 122, 123, 124];
+const { LitLand, Soldier1, TintedSoldier1 } = t;
+const Coasts = [121, 122, 123, 124];
 const First = { w: 1024, h: 768 };
 
 // ---------------------------------------------------------------------------------------------
@@ -182,15 +183,7 @@ async function checkFit(page, layout, looks, w, h) {
   }
 }
 
-async function withGame(browser, body) {
-  const { page, errors } = await t.openGame(browser);
-  try {
-    await body(page);
-    assert.deepEqual(errors, [], 'errors in the page');
-  } finally {
-    await page.close();
-  }
-}
+const withGame = t.withGame;
 
 describe('the game as the window changes size', () => {
   let browser;

@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { after, before, describe, it } = require('node:test');
 const t = require('./support.js');
 
-const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+const { TintedCastle } = t;
 const BarColour = 0x000040;
 
 let browser;
@@ -14,15 +14,7 @@ before(async () => { browser = await t.launch(); });
 after(async () => { await browser.close(); });
 
 // Opens a game; `body` runs with its page; the page must report no error meanwhile.
-async function withGame(body) {
-  const { page, errors } = await t.openGame(browser);
-  try {
-    await body(page);
-    assert.deepEqual(errors, [], 'errors in the page');
-  } finally {
-    await page.close();
-  }
-}
+const withGame = (body) => t.withGame(browser, body);
 
 const { openMenu, chooseMenu, enemyCastles, killEnemyCastles } = t;
 
@@ -65,19 +57,7 @@ describe('the game in Chromium', () => {
     const deletes = log.filter((l) => l === 'unlink /~temp.jpg').length;
     assert.ok(deletes > 0 && opens === 2 * deletes, `file calls: ${log.slice(0, 6)}`);
     assert.ok(!(await page.evaluate(() => FS.readdir('/'))).includes('~temp.jpg'));
-    s = await t.state(page, true);
-    const lit = s.pictures.map((p, i) => (p === LitLand ? i : -1)).filter((i) => i >= 0);
-    assert.ok(lit.length > 0, 'no lit tile beside the castle');
-    const before = await t.screenshot(page);
-    const c = t.centre(t.tileRect(s, lit[0]));
-    await t.clickTile(page, lit[0]);
-    s = await t.state(page, true);
-    assert.equal(s.owners[lit[0]], 1);
-    assert.ok([Soldier1, TintedSoldier1].includes(s.pictures[lit[0]]), `picture ${s.pictures[lit[0]]}`);
-    assert.equal(s.pictures.filter((p) => p === LitLand).length, 0, 'the reach is still lit');
-    // The soldier is painted where the lit land was.
-    const afterShot = await t.screenshot(page);
-    assert.notEqual(afterShot.at(c.x, c.y + 5), before.at(c.x, c.y + 5));
+    await t.placeOnLitTile(page);
   }));
 
   it('plays the opponents\' round in their colours with the window disabled, then "Your Turn"', () => withGame(async (page) => {

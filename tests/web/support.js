@@ -278,8 +278,40 @@ async function killEnemyCastles(page) {
   await until(page, () => !!document.querySelector('.morva-box'), null, 'end question');
 }
 
+// Resource numbers of the pictures the tests look for.
+const TintedCastle = 127, LitLand = 111, Soldier1 = 104, TintedSoldier1 = 128;
+
+/// With a training armed, clicks the first lit land tile: a soldier of player 1 must stand
+/// there and be painted there, and no tile stays lit. Answers the state and the tile.
+async function placeOnLitTile(page) {
+  let s = await state(page, true);
+  const lit = s.pictures.findIndex((p) => p === LitLand);
+  assert.ok(lit >= 0, 'no lit tile beside the castle');
+  const before = await screenshot(page);
+  const c = centre(tileRect(s, lit));
+  await clickTile(page, lit);
+  s = await state(page, true);
+  assert.equal(s.owners[lit], 1);
+  assert.ok([Soldier1, TintedSoldier1].includes(s.pictures[lit]), `picture ${s.pictures[lit]}`);
+  assert.equal(s.pictures.filter((p) => p === LitLand).length, 0, 'the reach is still lit');
+  assert.notEqual((await screenshot(page)).at(c.x, c.y + 5), before.at(c.x, c.y + 5),
+                  'the soldier is not painted where the lit land was');
+  return { s, lit };
+}
+
+/// Opens a game in `browser`; `body` runs with its page, which must report no error meanwhile.
+async function withGame(browser, body) {
+  const { page, errors } = await openGame(browser);
+  try {
+    await body(page);
+    assert.deepEqual(errors, [], 'errors in the page');
+  } finally {
+    await page.close();
+  }
+}
+
 module.exports = {
-  dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
+  TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
   killEnemyCastles,
