@@ -2,6 +2,7 @@
 // merged, and the view's rounding from twips to device pixels at every scale.
 #include "support/UiTest.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ namespace ui_tests {
 namespace {
 
 std::string Str(const tk::PxRect& r) {
-    return "{" + std::to_string(r.X) + "," + std::to_string(r.Y) + " " + std::to_string(r.W) +
-           "x" + std::to_string(r.H) + "}";
+    // Formatted in one go: MinGW's GCC 12 at -O3 warns falsely of an overlap in a chain of
+    // string additions that begins with a literal.
+    char text[64];
+    std::snprintf(text, sizeof text, "{%d,%d %dx%d}", r.X, r.Y, r.W, r.H);
+    return text;
 }
 
 class Damage : public UiTest {

@@ -39,7 +39,7 @@ std::string Describe(const input::Target& t) {
     if (t.control)
         return t.control->Name();
     if (t.tile >= 0)
-        return "tile " + std::to_string(t.tile);
+        return std::string("tile ").append(std::to_string(t.tile));
     return t.form ? "form" : "nothing";
 }
 
