@@ -182,22 +182,8 @@ float WebHost::ScreenWidth() { return static_cast<float>(layoutWidth_ * 15.0); }
 float WebHost::ScreenHeight() { return static_cast<float>(layoutHeight_ * 15.0); }
 
 void WebHost::Invalidate(const PxRect& area) {
-    if (area.Empty())
-        return;
-    // An area inside one already waiting is painted with it; one around others replaces them.
-    for (const PxRect& p : pending_)
-        if (p.Contains(area))
-            return;
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const PxRect& p) { return area.Contains(p); }),
-                   pending_.end());
-    pending_.push_back(area);
-    if (pending_.size() > MaxPending) {
-        PxRect all;
-        for (const PxRect& p : pending_)
-            all = Union(all, p);
-        pending_.assign(1, all);
-    }
+    // Areas of several flushes wait for the next paint: bounded as the layer bounds its own.
+    AddBounded(pending_, area, MaxPending);
 }
 
 void WebHost::Paint() {
