@@ -28,10 +28,9 @@ void Subtract(const PxRect& a, const PxRect& b, std::vector<PxRect>& out) {
         out.push_back({m.Right(), m.Y, a.Right() - m.Right(), m.H});
 }
 
-void PaintTile(Canvas& canvas, const ImageArray& board, int index, const PxRect& area,
-               Colour background, bool fillBehind) {
+void PaintTile(Canvas& canvas, const ImageArray& board, int index, const PxRect& target,
+               const PxRect& area, Colour background, bool fillBehind) {
     const ImageRec& r = board[index];
-    const PxRect target = TileRect(index);
     const PxRect part = Intersect(target, area);
     if (part.Empty())
         return;
@@ -55,7 +54,7 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
     if (!g.ok || g.rowLen <= 0) {
         canvas.FillRect(area, background);
         for (int i = 0; i < board->Count(); ++i)
-            PaintTile(canvas, *board, i, area, background, false);
+            PaintTile(canvas, *board, i, TileRect(i), area, background, false);
         return;
     }
     // The background only where no tile lies; a grid tile paints its whole square itself, so
@@ -76,13 +75,29 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
     const GridSpan span = SpanOf(g, (area.X - v.OriginX) / v.Scale, (area.Y - v.OriginY) / v.Scale,
                                  (area.Right() - v.OriginX) / v.Scale,
                                  (area.Bottom() - v.OriginY) / v.Scale);
-    for (int row = span.r0; row <= span.r1; ++row)
+    // The pixel edges of those columns and rows, worked out once: every tile of a checked grid
+    // lies on them, rounded as TileRect rounds it.
+    if (span.c0 > span.c1 || span.r0 > span.r1)
+        return;
+    std::vector<int> colEdge, rowEdge;
+    colEdge.reserve(static_cast<std::size_t>(span.c1 - span.c0 + 2));
+    rowEdge.reserve(static_cast<std::size_t>(span.r1 - span.r0 + 2));
+    for (int col = span.c0; col <= span.c1 + 1; ++col)
+        colEdge.push_back(Edge(v.OriginX, g.left + col * g.width));
+    for (int row = span.r0; row <= span.r1 + 1; ++row)
+        rowEdge.push_back(Edge(v.OriginY, g.top + row * g.height));
+    for (int row = span.r0; row <= span.r1; ++row) {
+        const auto r = static_cast<std::size_t>(row - span.r0);
         for (int col = span.c0; col <= span.c1; ++col) {
             const int i = row * g.rowLen + col;
             if (i >= g.count)
                 break;
-            PaintTile(canvas, *board, i, area, background, true);
+            const auto c = static_cast<std::size_t>(col - span.c0);
+            const PxRect target{colEdge[c], rowEdge[r], colEdge[c + 1] - colEdge[c],
+                                rowEdge[r + 1] - rowEdge[r]};
+            PaintTile(canvas, *board, i, target, area, background, true);
         }
+    }
 }
 
 void PaintLabel(Canvas& canvas, const Label& label, const PxRect& clip) {
