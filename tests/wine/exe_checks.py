@@ -43,7 +43,17 @@ LINES = []                # (x1, y1, x2, y2, colour) of the panel's frame and ru
 
 
 def report_layout(harness, seed=None):
-    """The layout the harness build reports at its first frame, and the pictures of its tiles."""
+    """The layout the harness build reports at its first frame, and the pictures of its tiles.
+    A Wine start that dies before the program runs reports nothing; it is tried again."""
+    for _ in range(3):
+        layout = report_layout_once(harness, seed)
+        if "view" in layout:
+            return layout
+        time.sleep(1)
+    sys.exit("exe_checks: the harness reported no layout in three starts")
+
+
+def report_layout_once(harness, seed):
     env = dict(os.environ, MORVA_REPORT_LAYOUT="1")
     if seed is not None:
         env["MORVA_SEED"] = str(seed)
