@@ -204,9 +204,12 @@ std::string LookOf(const Control& c) {
     case Control::Kind::PictureBox: {
         const auto& p = static_cast<const PictureBox&>(c);
         add(p.BackColor());
+        // Each line's colour and its four ends, bit for bit: a sum of the ends could match
+        // for two different frames and leave the new one unpainted.
         for (const Line& line : p.Lines()) {
             add(line.Color);
-            add(static_cast<std::uint64_t>(line.X1 + line.Y1 * 7 + line.X2 * 31 + line.Y2 * 127));
+            for (float end : {line.X1, line.Y1, line.X2, line.Y2})
+                look.append(reinterpret_cast<const char*>(&end), sizeof end);
         }
         break;
     }
