@@ -123,8 +123,10 @@ public:
     explicit CountingCanvas(tk::Canvas& measure) : measure_(measure) {}
     int Pictures = 0;
     void FillRect(const tk::PxRect&, tk::Colour) override {}
-    void DrawPicture(const tk::Picture&, const tk::PxRect&, const tk::PxRect&) override {
-        ++Pictures;
+    void DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
+                      const tk::PxRect&) override {
+        for (std::size_t i = 0; i < count; ++i)
+            Pictures += pictures[i].Count;
     }
     void DrawText(const std::string&, const tk::FontPx&, tk::Colour, int, int,
                   const tk::PxRect&) override {}

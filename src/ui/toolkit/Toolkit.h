@@ -9,6 +9,7 @@
 // depends on a real windowing toolkit, nor on the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ struct Picture {
     std::vector<std::uint32_t> Pixels;    ///< 0xAARRGGBB, row by row
     int Source = 0;                       ///< resource number it came from; 0 for made-up pictures
     mutable std::shared_ptr<void> Native; ///< the drawing host's cached copy, if any
+    /// The layer's copies of the picture at the device sizes last drawn (RenderPicture).
+    mutable std::vector<std::shared_ptr<const Picture>> Sizes;
 };
 using Pic = std::shared_ptr<const Picture>;
 
@@ -74,6 +77,14 @@ struct TextSize {
     int Width = 0, Height = 0;
 };
 
+/// A picture at its device size on the surface: `Count` copies side by side from (X, Y), the
+/// first copy's top left corner there (a row of tiles showing the same picture, mostly sea).
+struct PlacedPicture {
+    const Picture* Shown = nullptr;
+    int X = 0, Y = 0;
+    int Count = 1;
+};
+
 /// The drawing primitives a host implements on its surface (a back buffer, a widget, a canvas).
 /// The layer decides what to draw and where; every call stays inside the area being painted.
 class Canvas {
@@ -81,9 +92,10 @@ public:
     virtual ~Canvas() = default;
     /// Fills a rectangle with one opaque colour.
     virtual void FillRect(const PxRect& r, Colour colour) = 0;
-    /// Draws `picture` stretched to `target` with nearest-neighbour sampling (each target pixel
-    /// takes the source pixel under its centre), only where `target` meets `clip`.
-    virtual void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) = 0;
+    /// Copies each placed picture pixel for pixel (it is at its device size already: the layer
+    /// scales, no host does), only where it meets `clip`. The pictures never overlap.
+    virtual void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                              const PxRect& clip) = 0;
     /// Draws one line of text with its line box's top left corner at (x, y), only inside `clip`.
     virtual void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                           const PxRect& clip) = 0;

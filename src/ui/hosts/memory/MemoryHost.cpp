@@ -24,16 +24,23 @@ void RecordingCanvas::FillRect(const PxRect& r, tk::Colour colour) {
     Ops.push_back(std::move(op));
 }
 
-void RecordingCanvas::DrawPicture(const tk::Picture& picture, const PxRect& target,
-                                  const PxRect& clip) {
+void RecordingCanvas::DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                                   const PxRect& clip) {
     if (!Recording)
         return;
-    Op op;
-    op.What = Op::Picture;
-    op.Rect = target;
-    op.Clip = Intersect(target, clip);
-    op.Source = picture.Source;
-    Ops.push_back(std::move(op));
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedPicture& p = pictures[i];
+        for (int k = 0; k < p.Count; ++k) {
+            Op op;
+            op.What = Op::Picture;
+            op.Rect = {p.X + k * p.Shown->Width, p.Y, p.Shown->Width, p.Shown->Height};
+            op.Clip = Intersect(op.Rect, clip);
+            op.Source = p.Shown->Source;
+            if (KeepPixels)
+                op.Pixels = p.Shown->Pixels;
+            Ops.push_back(std::move(op));
+        }
+    }
 }
 
 void RecordingCanvas::DrawText(const std::string& line, const FontPx& font, tk::Colour colour,

@@ -29,14 +29,18 @@ public:
         PxRect Clip;     ///< where the picture or text may show
         tk::Colour Color = 0;
         int Source = 0;  ///< the picture's resource number
+        std::vector<std::uint32_t> Pixels; ///< the picture's pixels as copied, with KeepPixels
         std::string Text;
         FontPx TextFont;
     };
     std::vector<Op> Ops;
     bool Recording = false;
+    /// Whether a picture's op keeps the pixels it was given (what a screen would show there).
+    bool KeepPixels = false;
 
     void FillRect(const PxRect& r, tk::Colour colour) override;
-    void DrawPicture(const tk::Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                      const PxRect& clip) override;
     void DrawText(const std::string& line, const FontPx& font, tk::Colour colour, int x, int y,
                   const PxRect& clip) override;
     TextSize MeasureText(const std::string& line, const FontPx& font) override;

@@ -94,23 +94,27 @@ void WebCanvas::FillRect(const PxRect& r, Colour colour) {
     js_fill_rect(r.X, r.Y, r.W, r.H, colour);
 }
 
-void WebCanvas::DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) {
-    const PxRect shown = Intersect(target, clip);
-    if (shown.Empty())
-        return;
-    const int id = PictureId(picture);
-    if (id == 0)
-        return;
-    if (open_ && Intersect(target, area_) == shown) {
-        // The area's own clip is the picture's: it joins the batch.
-        batch_.insert(batch_.end(),
-                      {static_cast<double>(id), static_cast<double>(target.X),
-                       static_cast<double>(target.Y), static_cast<double>(target.W),
-                       static_cast<double>(target.H)});
-        return;
+void WebCanvas::DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                             const PxRect& clip) {
+    // With the area's own clip, the pictures join the batch; with one of their own (the
+    // portrait), the batch so far is drawn first and they go alone.
+    const bool batched = open_ && clip == area_;
+    if (!batched)
+        DrawBatch();
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedPicture& p = pictures[i];
+        const int id = PictureId(*p.Shown);
+        const int w = p.Shown->Width, h = p.Shown->Height;
+        for (int k = 0; id != 0 && k < p.Count; ++k) {
+            const int x = p.X + k * w;
+            if (batched)
+                batch_.insert(batch_.end(), {static_cast<double>(id), static_cast<double>(x),
+                                             static_cast<double>(p.Y), static_cast<double>(w),
+                                             static_cast<double>(h)});
+            else
+                js_draw_picture(id, x, p.Y, w, h, clip.X, clip.Y, clip.W, clip.H);
+        }
     }
-    DrawBatch();
-    js_draw_picture(id, target.X, target.Y, target.W, target.H, clip.X, clip.Y, clip.W, clip.H);
 }
 
 void WebCanvas::DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,

@@ -18,7 +18,8 @@ public:
     /// Starts painting `area`: nothing drawn until the next Flush leaves it.
     void Begin(const PxRect& area);
     void FillRect(const PxRect& r, Colour colour) override;
-    void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                      const PxRect& clip) override;
     void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                   const PxRect& clip) override;
     TextSize MeasureText(const std::string& line, const FontPx& font) override;
