@@ -177,8 +177,8 @@ mergeInto(LibraryManager.library, {
 
   js_picture_shared__deps: ['$MorvaPage'],
   js_picture_shared: function(width, height, source) {
-    var cached = source > 0 ? MorvaPage.bySource[source] : null;
-    if (!cached || cached.width !== width || cached.height !== height) return 0;
+    var cached = source > 0 ? MorvaPage.bySource[source + ' ' + width + ' ' + height] : null;
+    if (!cached) return 0;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = cached;
     return id;
@@ -191,7 +191,7 @@ mergeInto(LibraryManager.library, {
     // One copy of the bytes as they lie; the game has put them in the canvas's order.
     var bytes = new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4));
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (source > 0) MorvaPage.bySource[source] = canvas;
+    if (source > 0) MorvaPage.bySource[source + ' ' + width + ' ' + height] = canvas;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = canvas;
     return id;
