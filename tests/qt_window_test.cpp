@@ -779,8 +779,14 @@ TEST_F(QtWindow, FatalReportGoesToStandardErrorOffscreen) {
               "morva: picture resource 999 of type CUSTOM is missing\n");
 }
 
-TEST_F(QtWindow, ClockSeedsDiffer) {
-    EXPECT_NE(host->ClockSeed(), host->ClockSeed());
+TEST_F(QtWindow, TheTitleNamesTheIsland) {
+    EXPECT_EQ(Win()->windowTitle().toStdString(),
+              "Morva - island " + std::to_string(tk::Island()));
+    host->SetTitle("Morva - island 48213");
+    EXPECT_EQ(Win()->windowTitle(), QStringLiteral("Morva - island 48213"));
+}
+
+TEST_F(QtWindow, ClockRunsOnAndTheProgramKnowsItsFolder) {
     const double t0 = host->Clock();
     EXPECT_GE(host->Clock(), t0);
     EXPECT_FALSE(host->AppPath().empty());

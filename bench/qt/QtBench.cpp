@@ -395,14 +395,16 @@ int RunWait(int argc, char** argv) {
 // ---------------------------------------------------------------------------------------------
 // A real window with a reproducible game, for the set-up row and the X client.
 
-// The Qt host with the in-memory host's seeding, so that both set up the same game; it may
-// report a smaller screen than the display's, for a board of fewer tiles in the same window.
+// The Qt host on the island the in-memory host plays with the same seed, so that both set up
+// the same game; it may report a smaller screen than the display's, for a board of fewer tiles
+// in the same window.
 class SeededQtHost : public tk::QtHost {
 public:
     explicit SeededQtHost(std::uint64_t seed, int widthPx = 0, int heightPx = 0)
-        : seed_(seed), widthPx_(widthPx), heightPx_(heightPx) {}
+        : widthPx_(widthPx), heightPx_(heightPx) {
+        tk::AskIsland(seed);
+    }
 
-    std::uint64_t ClockSeed() override { return tk::SeededClock(seed_, ++counter_); }
     float ScreenWidth() override {
         return widthPx_ > 0 ? static_cast<float>(widthPx_) * 15.0f : QtHost::ScreenWidth();
     }
@@ -419,7 +421,6 @@ public:
     std::function<void()> OnEnabled;
 
 private:
-    std::uint64_t seed_, counter_ = 0;
     int widthPx_, heightPx_;
     bool enabled_ = true;
 };

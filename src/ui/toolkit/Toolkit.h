@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/Island.h"
+
 namespace tk {
 
 /// Colours are 0xRRGGBB.
@@ -143,6 +145,9 @@ public:
     virtual std::string InputBox(const std::string& prompt, const std::string& title) = 0;
     /// Reports an error that ends the program.
     virtual void ReportFatal(const std::string& text) = 0;
+    /// Shows `title` as the window's title, where the platform shows one (a task bar, a tab);
+    /// the page also writes the current island (tk::Island) into its address.
+    virtual void SetTitle(const std::string& title) = 0;
 
     // Time and events.
     /// Handles every pending window event; blocks at most about a millisecond when idle.
@@ -155,8 +160,6 @@ public:
     }
     /// A monotonic clock in seconds.
     virtual double Clock() = 0;
-    /// A fresh 64-bit value to seed the random generator from, different on every call.
-    virtual std::uint64_t ClockSeed() = 0;
 
     // Files.
     /// The program's own directory.
@@ -217,18 +220,10 @@ bool AskYesNo(const std::string& title, const std::string& text);
 /// An input box; answers the typed text, empty on cancel.
 std::string InputBox(const std::string& prompt, const std::string& title);
 
-// Random numbers: one generator for the whole game.
-/// Seeds the generator from the host's clock.
-void Randomize();
-/// Seeds the generator with a fixed value (tests, benchmarks).
-void SeedRandom(std::uint64_t seed);
-/// A uniform single-precision draw in [0, 1).
-float Rnd();
-/// Mixes the bits of `x` well (SplitMix64): turns clock readings and counters into seeds.
-std::uint64_t Mix64(std::uint64_t x);
-/// A draw times `n`, rounded down: 0 to n - 1. The product is taken in double precision, since
-/// in single precision the largest draws times a large n round up to n itself.
-int RndTimes(int n);
+/// Names the game in the window's title (and on the page, in its address).
+void SetTitle(const std::string& title);
+
+// Random numbers and island numbers: ui/toolkit/Island.h.
 
 // ---------------------------------------------------------------------------------------------
 // Controls. Positions and sizes are in twips, relative to the control's container. A container

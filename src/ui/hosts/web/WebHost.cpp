@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ui/hosts/web/WebBridge.h"
 #include "ui/toolkit/Damage.h"
@@ -259,6 +260,20 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string& titl
     return text;
 }
 
+void WebHost::ReadAddress() {
+    char* asked = js_island_asked();
+    if (!asked)
+        return;
+    const std::string why = ReadIsland(asked);
+    std::free(asked);
+    if (!why.empty())
+        js_show_notice((why + ". Playing a new island instead.").c_str());
+}
+
+void WebHost::SetTitle(const std::string& title) {
+    js_set_title(title.c_str(), std::to_string(Island()).c_str());
+}
+
 void WebHost::ReportFatal(const std::string& text) {
     std::fprintf(stderr, "morva: %s\n", text.c_str());
     js_report_fatal(text.c_str());
@@ -309,16 +324,6 @@ void WebHost::PumpEventsUntil(double deadline) {
 }
 
 double WebHost::Clock() { return emscripten_get_now() / 1000.0; }
-
-std::uint64_t WebHost::ClockSeed() {
-    const auto ticks = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                       static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
-    std::uint64_t seed = Mix64(ticks ^ Mix64(++seedCounter_));
-    while (seed == lastSeed_)
-        seed = Mix64(seed + 1);
-    lastSeed_ = seed;
-    return seed;
-}
 
 std::string WebHost::AppPath() { return "/"; }
 
