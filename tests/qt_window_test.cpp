@@ -210,7 +210,7 @@ TEST_F(QtWindowAtAnyScale, ARealClickLandsOnTheLabelUnderIt) {
     // The close label lies over the title bar's right end.
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_TRUE(tk::Ended());
-    EXPECT_TRUE(host->QuitRequested());
+    EXPECT_FALSE(Win()->isVisible());
 }
 
 TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
@@ -236,46 +236,6 @@ TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
     EXPECT_FALSE(disabled.count(Rgb(0x0000FF)));
 }
 
-// The canvas copies a line of text it drew before over the same plain colour: the pixels must
-// be those of drawing its glyphs there, for every kind of label the panel holds (transparent
-// on the panel, opaque, greyed, centred, two lines, over the title bar, where two commands
-// meet), and where it cannot know what lies beneath, it draws the glyphs.
-TEST_F(QtWindowAtAnyScale, CopiedTextLooksAsTextDrawnGlyphByGlyph) {
-    auto& canvas = dynamic_cast<tk::qt::QtCanvas&>(host->Surface());
-    frmMain::lSelected.SetCaption("Soldier  (1)\r\nMoney: 250");
-    frmMain::ShowErr("Move troop where?");
-    for (int i = 0; i < 4; ++i) {
-        frmMain::lButton[i].SetCaption(i % 2 ? "Attack" : "Move");
-        frmMain::lButton[i].SetVisible(true);
-    }
-    frmMain::lButton[1].SetEnabled(false);
-    frmMain::lButton[2].SetBackColor(0x00FF00);
-    frmMain::lButton[2].SetOpaque(true);
-    Settle();
-    const auto repainted = [&] {
-        Win()->repaint();
-        return Shot();
-    };
-    repainted();
-    const QImage copied = repainted();
-    canvas.KeepTextRenderings(false);
-    const QImage drawn = repainted();
-    canvas.KeepTextRenderings(true);
-    ASSERT_EQ(copied.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += copied.pixel(x, y) != drawn.pixel(x, y);
-    EXPECT_EQ(differing, 0);
-    // The text is there to compare: the panel shows more than its plain colours.
-    const tk::PxRect r = tk::ControlRect(frmMain::lSelected);
-    std::set<QRgb> seen;
-    for (int y = r.Y; y < r.Bottom(); ++y)
-        for (int x = r.X; x < r.Right(); ++x)
-            seen.insert(drawn.pixel(x, y));
-    EXPECT_GT(seen.size(), 3u);
-}
-
 TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(Win()->geometry(), screen);
@@ -283,8 +243,8 @@ TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
     EXPECT_TRUE(Win()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(tk::CurrentView().Width, screen.width());
     EXPECT_EQ(tk::CurrentView().Height, screen.height());
-    EXPECT_FLOAT_EQ(host->ScreenWidth(), static_cast<float>(screen.width() * 15));
-    EXPECT_FLOAT_EQ(host->ScreenHeight(), static_cast<float>(screen.height() * 15));
+    EXPECT_FLOAT_EQ(tk::ScreenWidth(), static_cast<float>(screen.width() * 15));
+    EXPECT_FLOAT_EQ(tk::ScreenHeight(), static_cast<float>(screen.height() * 15));
     // The board follows the screen: 30-pixel tiles from 8 pixels in, one row per 30 pixels.
     EXPECT_EQ(mGlobals::RowLen, (screen.width() - 8 - 1) / 30);
     // Outside the tiles the window's background shows.
@@ -419,7 +379,7 @@ TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
     const int before = watch->Paints;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     while (std::chrono::steady_clock::now() < end)
-        host->PumpEvents();
+        tk::DoEvents();
     EXPECT_EQ(watch->Paints, before);
 }
 
@@ -484,7 +444,7 @@ TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {
     constexpr int pumps = 50;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < pumps; ++i)
-        host->PumpEvents();
+        tk::DoEvents();
     const double each =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count() /
@@ -498,8 +458,6 @@ TEST_F(QtWindow, CloseLabelEndsTheProgram) {
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_TRUE(tk::Ended());
     EXPECT_EQ(tk::ExitCode(), 0);
-    EXPECT_TRUE(host->QuitRequested());
-    EXPECT_EQ(host->QuitCode(), 0);
     EXPECT_FALSE(Win()->isVisible());
 }
 
@@ -655,19 +613,22 @@ TEST_F(QtWindow, KeyLetGoWhileAMenuOrADialogIsOpenComesUpOnThePanel) {
             else
                 open->close();
         });
-        switch (holder) {
-        case Holder::Menu:
-            EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
-            break;
-        case Holder::InputBox:
-            EXPECT_EQ(host->InputBox("What would you like to change the ammount of money to?",
-                                     "Change Money"),
-                      "");
-            break;
-        case Holder::Question:
-            EXPECT_FALSE(host->AskYesNo("Morva Query", "You won! Would you like to play again?"));
-            break;
-        }
+        // Inside a window event, as the game opens them.
+        tk::Deliver([holder] {
+            switch (holder) {
+            case Holder::Menu:
+                EXPECT_EQ(tk::PopupMenu(frmMain::MenuItems), -1);
+                break;
+            case Holder::InputBox:
+                EXPECT_EQ(tk::InputBox("What would you like to change the ammount of money to?",
+                                       "Change Money"),
+                          "");
+                break;
+            case Holder::Question:
+                EXPECT_FALSE(tk::AskYesNo("Morva Query", "You won! Would you like to play again?"));
+                break;
+            }
+        });
         Settle();
         EXPECT_EQ(frmMain::KeyHeld, 0);
     }
@@ -772,11 +733,24 @@ TEST_F(QtWindow, ALabelShowsTheLabelBeneathWhereTheyMeet) {
     EXPECT_EQ(at(), Rgb(frmMain::Tools.BackColor()));
 }
 
-TEST_F(QtWindow, FatalReportGoesToStandardErrorOffscreen) {
+// The fatal report: one line on stderr, then a message box that ends the program when closed.
+TEST_F(QtWindow, FatalReportGoesToStandardErrorThenToAMessageBox) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
     testing::internal::CaptureStderr();
-    host->ReportFatal("picture resource 999 of type CUSTOM is missing");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "morva: picture resource 999 of type CUSTOM is missing\n");
+    EXPECT_FALSE(tk::Deliver([] { tk::Fatal("picture resource 999 of type CUSTOM is missing"); }));
+    // First on stderr (the offscreen platform may add notes of its own after it).
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
+                  "morva: picture resource 999 of type CUSTOM is missing\n", 0),
+              0u);
+    EXPECT_EQ(shown, QStringLiteral("picture resource 999 of type CUSTOM is missing"));
+    EXPECT_TRUE(tk::Ended());
+    EXPECT_EQ(tk::ExitCode(), 1);
 }
 
 TEST_F(QtWindow, TheTitleNamesTheIsland) {
@@ -801,14 +775,14 @@ TEST_F(QtWindow, YesNoQuestionAnswersTheButtonChosen) {
         EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
         box->button(QMessageBox::Yes)->click();
     });
-    EXPECT_TRUE(host->AskYesNo("Morva Query", "Play again?"));
+    EXPECT_TRUE(tk::AskYesNo("Morva Query", "Play again?"));
     EXPECT_EQ(title, QStringLiteral("Morva Query"));
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_FALSE(host->AskYesNo("Morva Query", "Play again?"));
+    EXPECT_FALSE(tk::AskYesNo("Morva Query", "Play again?"));
 }
 
 TEST_F(QtWindow, InputBoxAnswersTheTextOrNothingOnCancel) {
@@ -819,14 +793,14 @@ TEST_F(QtWindow, InputBoxAnswersTheTextOrNothingOnCancel) {
         dialog->setTextValue(QStringLiteral("250"));
         dialog->accept();
     });
-    EXPECT_EQ(host->InputBox("How much money?", "Change Money"), "250");
+    EXPECT_EQ(tk::InputBox("How much money?", "Change Money"), "250");
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->setTextValue(QStringLiteral("7"));
         dialog->reject();
     });
-    EXPECT_EQ(host->InputBox("How much money?", "Change Money"), "");
+    EXPECT_EQ(tk::InputBox("How much money?", "Change Money"), "");
 }
 
 TEST_F(QtWindow, PopupMenuAnswersTheChosenItem) {
@@ -838,13 +812,13 @@ TEST_F(QtWindow, PopupMenuAnswersTheChosenItem) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(menu, &enter);
     });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), 1);
+    EXPECT_EQ(tk::PopupMenu(frmMain::MenuItems), 1);
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         menu->close();
     });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
+    EXPECT_EQ(tk::PopupMenu(frmMain::MenuItems), -1);
 }
 
 TEST_F(QtWindow, HeldKeyAndRightReleaseOpenTheMenuAndChangeMoneyTakesTheTypedAmount) {

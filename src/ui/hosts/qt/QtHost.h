@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
 #include <QTimer>
 
 #include "ui/hosts/qt/QtCanvas.h"
@@ -22,7 +23,7 @@ class FormWindow;
 /// The host of the real program. Needs a QApplication; make it the active host with SetHost,
 /// lay out the controls (the program's start-up), then BuildWindow, the load event and
 /// ShowWindow.
-class QtHost : public Host {
+class QtHost : public Host, private QObject {
 public:
     /// A host with no window yet; maps the game's fonts to installed ones where missing.
     QtHost();
@@ -34,46 +35,35 @@ public:
     void BuildWindow();
     /// Shows the window frameless over the whole primary screen, holding the keyboard focus.
     void ShowWindow();
-
     /// The top-level window (null before BuildWindow).
     QWidget* Window() const;
-    /// True once Quit was called, and the exit status it was given.
-    bool QuitRequested() const { return quitRequested_; }
-    int QuitCode() const { return quitCode_; }
 
-    // Host: each service as ui/toolkit/Toolkit.h describes it.
-    float ScreenWidth() override;
-    float ScreenHeight() override;
+    // Host: each primitive as ui/toolkit/Toolkit.h describes it.
+    Display Screen() override;
     Canvas& Surface() override { return canvas_; }
     void Invalidate(const PxRect& area) override;
     void Present() override;
-    int PopupMenu(const std::vector<std::string>& items) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string InputBox(const std::string& prompt, const std::string& title) override;
-    void ReportFatal(const std::string& text) override;
+    int KeyState(int key) override;
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
-    void PumpEvents() override;
-    void PumpEventsUntil(double deadline) override;
+    void WaitEvents(double until) override;
     double Clock() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
 private:
-    /// Paints and puts on the screen everything that changed so far if a Refresh inside the
-    /// current window event asked for it (a dialog shows it before it opens).
-    void PaintHeldRefresh();
-    /// Paints and puts on the screen everything that changed so far, in one go; runs at the
-    /// end of every window event, so that what the event changed shows before the next one.
-    void PaintChanges();
+    /// Every key event of the program, a dialog's too: which keys are down (KeyState).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     qt::QtCanvas canvas_;
     std::unique_ptr<qt::FormWindow> window_;
-    QTimer wake_; // wakes an idle event pump after about a millisecond
+    QTimer wake_; // ends a wait for events at its time
+    std::vector<int> down_; // the keys down, as the key events told
     std::string title_ = "Morva"; // the window's title, also for a window built later
     std::string appPath_; // the program's directory, once asked for
-    bool refreshHeld_ = false; // a Refresh inside a window event waits for its end
-    bool quitRequested_ = false;
-    int quitCode_ = 0;
 };
 
 } // namespace tk

@@ -2,13 +2,14 @@
 #include "ui/hosts/qt/QtSupport.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "ui/toolkit/Platform.h"
 
 namespace tk::qt {
 
@@ -136,8 +137,9 @@ int KeyCode(const QKeyEvent& event) {
     default:
         break;
     }
-    // Any other key still counts as a key; the game only asks whether one is held.
-    return key > 0 && key < 0x100 ? key : 0;
+    // Any other key by the character it types, or none: Qt's own codes mean other keys here.
+    const QString text = event.text();
+    return text.size() == 1 ? tk::platform::KeyOfCharacter(text.at(0).unicode()) : 0;
 }
 
 QColor ToQColor(tk::Colour colour) { return QColor(static_cast<QRgb>(colour & 0xFFFFFFu)); }
@@ -152,15 +154,6 @@ QFont ToQFont(const tk::FontPx& font) {
     const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     f.setPointSizeF(std::max<qreal>(0.5, font.Pixels * 72.0 / dpi));
     return f;
-}
-
-QStringList TextLines(const std::string& text) {
-    QStringList lines = QString::fromStdString(text).split(QStringLiteral("\r\n"));
-    for (QString& line : lines) {
-        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    return lines;
 }
 
 const QImage& NaturalImage(const tk::Picture& picture) { return NativeOf(picture).natural; }

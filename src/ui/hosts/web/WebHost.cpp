@@ -126,22 +126,9 @@ void WebCanvas::DrawText(const std::string& line, const FontPx& font, Colour col
 }
 
 TextSize WebCanvas::MeasureText(const std::string& line, const FontPx& font) {
-    // The painter measures every line, and every word of a wrapped one, at each paint; the
-    // page's answer for a line in a font never changes.
-    std::string key = font.Family;
-    key += '\x1f';
-    key += std::to_string(font.Pixels);
-    key += '\x1f';
-    key += line;
-    if (const auto it = measured_.find(key); it != measured_.end())
-        return it->second;
     double w = 0, h = 0;
     js_measure_text(line.c_str(), font.Family.c_str(), font.Pixels, &w, &h);
-    const TextSize size{static_cast<int>(w), static_cast<int>(h)};
-    if (measured_.size() > 4096)
-        measured_.clear();
-    measured_.emplace(std::move(key), size);
-    return size;
+    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 void WebCanvas::Flush() {

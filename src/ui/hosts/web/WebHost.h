@@ -30,7 +30,6 @@ private:
     PxRect area_;
     bool open_ = false;
     std::vector<double> batch_; // handle, x, y, width, height of each picture to draw
-    std::unordered_map<std::string, TextSize> measured_; // the page's answers, kept
 };
 
 /// The host of the WebAssembly build. Make it the active host, lay out the controls, run the
