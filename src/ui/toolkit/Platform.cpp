@@ -33,9 +33,9 @@ int KeyOfCharacter(char32_t c) {
         char32_t Shown;
         int Code;
     };
-    static constexpr Key keys[] = {{';', 186}, {'=', 187}, {',', 188}, {'-', 189}, {'.', 190},
-                                   {'/', 191}, {'`', 192}, {'[', 219}, {'\\', 220}, {']', 221},
-                                   {'\'', 222}};
+    static constexpr Key keys[] = {{';', 186},  {'=', 187}, {',', 188}, {'-', 189},
+                                   {'.', 190},  {'/', 191}, {'`', 192}, {'[', 219},
+                                   {'\\', 220}, {']', 221}, {'\'', 222}};
     for (const Key& k : keys)
         if (k.Shown == c)
             return k.Code;

@@ -1,4 +1,5 @@
-// What a host reports of its platform: input, focus, size and closing, with the layer's rules applied once for every host.
+// What a host reports of its platform: input, focus, size and closing, with the layer's rules
+// applied once for every host.
 #pragma once
 
 namespace tk::platform {

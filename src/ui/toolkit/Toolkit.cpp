@@ -42,6 +42,19 @@ Pic SolidPicture(int width, int height, Colour colour) {
     return p;
 }
 
+std::string StandInFamily(const std::string& family) {
+    struct StandIn {
+        const char* Family;
+        const char* Free;
+    };
+    static constexpr StandIn standIns[] = {{"Times New Roman", "Liberation Serif"},
+                                           {"Comic Sans MS", "Comic Neue"}};
+    for (const StandIn& s : standIns)
+        if (family == s.Family)
+            return s.Free;
+    return {};
+}
+
 Host& host() {
     assert(activeHost && "no toolkit host is active");
     return *activeHost;

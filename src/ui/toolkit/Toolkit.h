@@ -46,6 +46,11 @@ struct Font {
     bool operator==(const Font& o) const { return Family == o.Family && Size == o.Size; }
 };
 
+/// The free font that stands in for one of the game's fonts where that is not installed (the
+/// game was drawn with Windows fonts): metric-compatible or look-alike, at the same size; empty
+/// when none is named.
+std::string StandInFamily(const std::string& family);
+
 /// A rectangle in device pixels of the host's surface.
 struct PxRect {
     int X = 0, Y = 0, W = 0, H = 0;

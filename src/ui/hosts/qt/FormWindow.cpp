@@ -1,4 +1,5 @@
-// The game's one window: frameless, covering the screen, painted by the layer and feeding its input router.
+// The game's one window: frameless, covering the screen, painted by the layer and feeding its input
+// router.
 #include "ui/hosts/qt/FormWindow.h"
 
 #include <cmath>
@@ -58,7 +59,8 @@ void FormWindow::paintEvent(QPaintEvent* event) {
         painter.scale(1 / k, 1 / k);
     for (const QRect& r : event->region()) {
         const int x = Down(r.x() * k), y = Down(r.y() * k);
-        const tk::PxRect area{x, y, Up((r.x() + r.width()) * k) - x, Up((r.y() + r.height()) * k) - y};
+        const tk::PxRect area{x, y, Up((r.x() + r.width()) * k) - x,
+                              Up((r.y() + r.height()) * k) - y};
         canvas_.Begin(painter, area);
         tk::PaintArea(canvas_, area);
         canvas_.End();
@@ -82,25 +84,21 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void FormWindow::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    const QPointF p = event->position() * devicePixelRatioF();
-    tk::platform::PointerDown(p.x(), p.y(), ButtonCode(event->button()),
-                              ButtonState(event->buttons()), ShiftState(event->modifiers()));
-}
+void FormWindow::mousePressEvent(QMouseEvent* event) { Pointer(*event); }
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) { Pointer(*event); }
+void FormWindow::mouseMoveEvent(QMouseEvent* event) { Pointer(*event); }
 
-void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    const QPointF p = event->position() * devicePixelRatioF();
-    tk::platform::PointerUp(p.x(), p.y(), ButtonCode(event->button()),
-                            ButtonState(event->buttons()), ShiftState(event->modifiers()));
-}
-
-void FormWindow::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-    const QPointF p = event->position() * devicePixelRatioF();
-    tk::platform::PointerMove(p.x(), p.y(), ButtonState(event->buttons()),
-                              ShiftState(event->modifiers()));
+void FormWindow::Pointer(QMouseEvent& event) {
+    event.accept();
+    const QPointF p = event.position() * devicePixelRatioF();
+    const int button = ButtonCode(event.button()), buttons = ButtonState(event.buttons());
+    const int shift = ShiftState(event.modifiers());
+    if (event.type() == QEvent::MouseButtonPress)
+        tk::platform::PointerDown(p.x(), p.y(), button, buttons, shift);
+    else if (event.type() == QEvent::MouseButtonRelease)
+        tk::platform::PointerUp(p.x(), p.y(), button, buttons, shift);
+    else
+        tk::platform::PointerMove(p.x(), p.y(), buttons, shift);
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

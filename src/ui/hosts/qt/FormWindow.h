@@ -1,4 +1,5 @@
-// The game's one window: frameless, covering the screen, painted by the layer and feeding its input router.
+// The game's one window: frameless, covering the screen, painted by the layer and feeding its input
+// router.
 #pragma once
 
 #include <QWidget>
@@ -36,6 +37,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    /// A mouse event at device pixels, to the layer.
+    void Pointer(QMouseEvent& event);
     QtCanvas& canvas_;
 };
 

@@ -47,8 +47,8 @@ void QtCanvas::DrawPictures(const tk::PlacedPicture* pictures, std::size_t count
     }
 }
 
-void QtCanvas::DrawText(const std::string& line, const tk::FontPx& font, tk::Colour colour,
-                        int x, int y, const tk::PxRect& clip) {
+void QtCanvas::DrawText(const std::string& line, const tk::FontPx& font, tk::Colour colour, int x,
+                        int y, const tk::PxRect& clip) {
     const tk::PxRect bounds = tk::Intersect(clip, area_);
     if (!painter_ || line.empty() || bounds.Empty())
         return;

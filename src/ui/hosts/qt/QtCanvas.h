@@ -29,8 +29,8 @@ public:
     void FillRect(const tk::PxRect& r, tk::Colour colour) override;
     void DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
                       const tk::PxRect& clip) override;
-    void DrawText(const std::string& line, const tk::FontPx& font, tk::Colour colour, int x,
-                  int y, const tk::PxRect& clip) override;
+    void DrawText(const std::string& line, const tk::FontPx& font, tk::Colour colour, int x, int y,
+                  const tk::PxRect& clip) override;
     tk::TextSize MeasureText(const std::string& line, const tk::FontPx& font) override;
 
 private:

@@ -1,4 +1,5 @@
-// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock and event loop.
+// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock
+// and event loop.
 #include "ui/hosts/qt/QtHost.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -27,20 +27,6 @@
 namespace tk {
 
 namespace {
-
-// The game was drawn with Windows fonts; where they are missing, metric-compatible or
-// look-alike free fonts stand in, at the same sizes in points.
-void InstallFontSubstitutes() {
-    const QStringList families = QFontDatabase::families();
-    const auto has = [&](const char* family) {
-        return families.contains(QLatin1String(family), Qt::CaseInsensitive);
-    };
-    if (!has("Times New Roman"))
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                  QStringLiteral("Liberation Serif"));
-    if (!has("Comic Sans MS"))
-        QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
-}
 
 QString Joined(const std::vector<std::string>& lines) {
     QStringList out;
@@ -62,7 +48,6 @@ int Exec(QDialog& dialog) {
 } // namespace
 
 QtHost::QtHost() {
-    InstallFontSubstitutes();
     platform::ResetPlatform();
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
@@ -76,10 +61,18 @@ QtHost::~QtHost() {
     window_.reset();
 }
 
+namespace {
+
+QRect ScreenGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
 void QtHost::BuildWindow() {
     window_ = std::make_unique<qt::FormWindow>(canvas_);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    window_->setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
+    window_->setGeometry(ScreenGeometry());
     SurfaceChanged();
     window_->setWindowTitle(QString::fromStdString(title_));
 }
@@ -87,12 +80,9 @@ void QtHost::BuildWindow() {
 void QtHost::ShowWindow() {
     if (!window_)
         return;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect all = screen ? screen->geometry() : window_->geometry();
-    window_->setGeometry(all);
     window_->showFullScreen();
     // Without a window manager a full-screen request alone leaves the window at its old size.
-    window_->setGeometry(all);
+    window_->setGeometry(ScreenGeometry());
     SurfaceChanged();
     // Without a screen there is nothing to raise, and the offscreen platform says so on stderr.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -105,14 +95,12 @@ void QtHost::ShowWindow() {
 QWidget* QtHost::Window() const { return window_.get(); }
 
 Display QtHost::Screen() {
-    if (window_)
-        return {static_cast<double>(window_->width()), static_cast<double>(window_->height()),
-                window_->devicePixelRatioF()};
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    return {static_cast<double>(screen->geometry().width()),
-            static_cast<double>(screen->geometry().height()), screen->devicePixelRatio()};
+    const QRect r = window_ ? window_->rect() : ScreenGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = window_  ? window_->devicePixelRatioF()
+                         : screen ? screen->devicePixelRatio()
+                                  : 1;
+    return {static_cast<double>(r.width()), static_cast<double>(r.height()), ratio};
 }
 
 void QtHost::Invalidate(const PxRect& area) {

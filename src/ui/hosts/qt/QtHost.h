@@ -1,4 +1,5 @@
-// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock and event loop.
+// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock
+// and event loop.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class FormWindow;
 /// ShowWindow.
 class QtHost : public Host, private QObject {
 public:
-    /// A host with no window yet; maps the game's fonts to installed ones where missing.
+    /// A host with no window yet.
     QtHost();
     ~QtHost() override;
     QtHost(const QtHost&) = delete;
@@ -60,10 +61,10 @@ private:
 
     qt::QtCanvas canvas_;
     std::unique_ptr<qt::FormWindow> window_;
-    QTimer wake_; // ends a wait for events at its time
-    std::vector<int> down_; // the keys down, as the key events told
+    QTimer wake_;                 // ends a wait for events at its time
+    std::vector<int> down_;       // the keys down, as the key events told
     std::string title_ = "Morva"; // the window's title, also for a window built later
-    std::string appPath_; // the program's directory, once asked for
+    std::string appPath_;         // the program's directory, once asked for
 };
 
 } // namespace tk

@@ -12,6 +12,7 @@ int DescribedKeyHeld() { return frmMain::KeyHeld; }
 int main() {
     static tk::WebHost host;
     tk::SetHost(&host);
+    host.FitView();
     host.ReadAddress();
     frmMain::CreateControls();
     tk::Deliver(frmMain::Form_Load);

@@ -29,24 +29,19 @@ public:
     void ShowWindow();
     /// Runs the message loop until the program ends; answers its exit status.
     int Run();
-    /// The window (for the benchmarks).
-    win::FormWindow& Window() { return window_; }
 
-    // Host: each service as ui/toolkit/Toolkit.h describes it.
-    float ScreenWidth() override;
-    float ScreenHeight() override;
+    // Host: each primitive as ui/toolkit/Toolkit.h describes it.
+    Display Screen() override;
     Canvas& Surface() override { return window_; }
     void Invalidate(const PxRect& area) override;
     void Present() override;
-    void Changed(const Control& control) override;
     int KeyState(int key) override;
-    int PopupMenu(const std::vector<std::string>& items) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string InputBox(const std::string& prompt, const std::string& title) override;
-    void ReportFatal(const std::string& text) override;
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
-    void PumpEvents() override;
-    void PumpEventsUntil(double deadline) override;
+    void WaitEvents(double until) override;
     double Clock() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
@@ -59,8 +54,6 @@ private:
     win::FormWindow window_;
     HANDLE timer_ = nullptr; // a high-resolution waitable timer for the pauses
     double tickSeconds_ = 0;
-    bool quitRequested_ = false;
-    int quitCode_ = 0;
 };
 
 } // namespace tk
