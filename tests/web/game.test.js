@@ -57,10 +57,10 @@ describe('the game in Chromium', () => {
     const deletes = log.filter((l) => l === 'unlink /~temp.jpg').length;
     assert.ok(deletes > 0 && opens === 2 * deletes, `file calls: ${log.slice(0, 6)}`);
     assert.ok(!(await page.evaluate(() => FS.readdir('/'))).includes('~temp.jpg'));
-    const { s, lit } = await t.placeOnLitTile(page);
+    const placed = await t.placeOnLitTile(page);
     // The level-1 soldier shows both its eyes: on each row of the tile that shows its face's
     // row (7 of 32), two dark runs among its face's columns (14 to 19).
-    const r = t.tileRect(s, lit), shot = await t.screenshot(page);
+    const r = t.tileRect(placed.s, placed.lit), shot = await t.screenshot(page);
     const source = (i, n) => Math.min(31, Math.max(0, Math.ceil((2 * i + 1) * 32 / (2 * n)) - 1));
     const eyes = [];
     for (let y = 0; y < r.h; y++) {

@@ -155,6 +155,37 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
     }
 }
 
+// Whether `lines` fit in `room` from its top: their heights, and for a label that sizes itself
+// (whose lines never wrap) their widths too.
+bool LinesFit(Canvas& canvas, const std::vector<std::string>& lines, const FontPx& font,
+              const PxRect& room, bool widths) {
+    int height = 0;
+    for (const std::string& line : lines) {
+        const TextSize size = MeasureLine(canvas, line, font);
+        height += size.Height;
+        if (widths && size.Width > room.W)
+            return false;
+    }
+    return height <= room.H;
+}
+
+// The text's lines in the label's font, made smaller where they would not fit where the label
+// shows: a label is laid out in twips, and a host's font at another scale (its hinting, its
+// stand-in for a missing font) may be wider or taller than that in proportion, or a long number
+// may wrap a line more. A step at a time, down to a floor, so that the text stays readable.
+std::vector<std::string> FittedLines(Canvas& canvas, const Label& label, const PxRect& full,
+                                     FontPx& font) {
+    const PxRect room = Intersect(full, ControlRect(label));
+    const int wrap = label.AutoSize() ? 0 : full.W;
+    std::vector<std::string> lines = TextLines(canvas, label.Caption(), font, wrap);
+    const double floor = font.Pixels * 0.6;
+    while (!LinesFit(canvas, lines, font, room, label.AutoSize()) && font.Pixels * 0.95 >= floor) {
+        font.Pixels *= 0.95;
+        lines = TextLines(canvas, label.Caption(), font, wrap);
+    }
+    return lines;
+}
+
 void PaintLabel(Canvas& canvas, const Label& label, const PxRect& clip) {
     const View& v = CurrentView();
     // The full rectangle, not the one clipped by the panel: text is laid out in it.
@@ -163,9 +194,8 @@ void PaintLabel(Canvas& canvas, const Label& label, const PxRect& clip) {
         canvas.FillRect(clip, label.BackColor());
     if (label.Caption().empty())
         return;
-    const FontPx font = FontAt(label.TextFont(), v.Scale);
-    const std::vector<std::string> lines =
-        TextLines(canvas, label.Caption(), font, label.AutoSize() ? 0 : full.W);
+    FontPx font = FontAt(label.TextFont(), v.Scale);
+    const std::vector<std::string> lines = FittedLines(canvas, label, full, font);
     // The record's own flag decides the look: a window disabled as a whole keeps colours.
     const Colour colour = label.Enabled() ? label.ForeColor() : DisabledText;
     const bool centred = label.Alignment() == Align::Center;
