@@ -145,35 +145,6 @@ describe('the site from a file', () => {
       await page.close();
     }
   });
-
-  it('says what to open where the site\'s page opened as a file cannot load the game, fetching nothing', async () => {
-    const page = await browser.context.newPage();
-    const index = pathToFileURL(path.join(t.dist, 'index.html')).href;
-    const errors = [], fetched = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', (e) => errors.push(e.message));
-    page.on('request', (r) => fetched.push(r.url()));
-    try {
-      await page.goto(index);
-      const failed = page.locator('#morva-failed');
-      await failed.waitFor({ timeout: 20000 });
-      assert.ok(await failed.isVisible());
-      // For a player: the file to open, or that the page wants a web server; no build's paths.
-      const text = await failed.textContent();
-      assert.match(text, /Open morva\.html instead/);
-      assert.match(text, /from a web server/);
-      assert.doesNotMatch(text, /dist\/|tools\/|web\.sh/);
-      // The link leads to the one-file page, where the build puts it.
-      const link = await failed.locator('a').getAttribute('href');
-      assert.equal(new URL(link, index).href, pathToFileURL(single).href);
-      // It asked for nothing the browser refuses a file (which each shows as an error).
-      assert.deepEqual(fetched.filter((u) => !u.startsWith('data:') && u !== index), []);
-      await page.waitForTimeout(500);
-      assert.deepEqual(errors, []);
-    } finally {
-      await page.close();
-    }
-  });
 });
 
 // ---------------------------------------------------------------------------------------------
@@ -200,13 +171,18 @@ const engines = [
   },
 ];
 
-/// A new page of `browser`, and what it reports as errors.
+/// A new page of `browser`, what it reports as errors and as warnings, and the addresses it
+/// asks for.
 async function watchedPage(browser) {
   const page = await browser.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const errors = [], warnings = [], fetched = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    else if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(e.message));
-  return { page, errors };
+  page.on('request', (r) => fetched.push(r.url()));
+  return { page, errors, warnings, fetched };
 }
 
 // A plain static server as many a host runs one: Python's, whose answers carry Last-Modified and
@@ -392,6 +368,32 @@ for (const engine of engines) {
       }
     });
 
+    it('says what to open where the site\'s page opened as a file cannot load the game, fetching nothing', async () => {
+      const { page, errors, fetched } = await watchedPage(browser);
+      const index = pathToFileURL(path.join(t.dist, 'index.html')).href;
+      try {
+        await page.goto(index);
+        await t.until(page, () => !!document.getElementById('morva-failed'), null, 'the page\'s message');
+        const said = await page.evaluate(() => {
+          const e = document.getElementById('morva-failed'), r = e.getBoundingClientRect();
+          return { text: e.textContent, link: e.querySelector('a').getAttribute('href'), shown: r.width > 0 && r.height > 0 };
+        });
+        assert.ok(said.shown);
+        // For a player: the file to open, or that the page wants a web server; no build's paths.
+        assert.match(said.text, /Open morva\.html instead/);
+        assert.match(said.text, /from a web server/);
+        assert.doesNotMatch(said.text, /dist\/|tools\/|web\.sh/);
+        // The link leads to the one-file page, where the build puts it.
+        assert.equal(new URL(said.link, index).href, pathToFileURL(single).href);
+        // It asked for nothing the browser refuses a file, each of which it logs as an error.
+        assert.deepEqual(fetched.filter((u) => !u.startsWith('data:') && u !== index), []);
+        await new Promise((r) => setTimeout(r, 500));
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+
     it('plays in a frame of another site, with no error where the browser allows no service worker there', async () => {
       const site = await start(t.dist);
       const port = new URL(site.url).port;
@@ -401,7 +403,7 @@ for (const engine of engines) {
                        '<!DOCTYPE html><link rel="icon" href="data:,"><body style="margin:0">' +
                        `<iframe src="http://localhost:${port}/" style="border:0;width:1024px;height:768px"></iframe>`);
       const top = await start(holder);
-      const { page, errors } = await watchedPage(browser);
+      const { page, errors, warnings } = await watchedPage(browser);
       try {
         await page.goto(top.url);
         let frame;
@@ -416,8 +418,16 @@ for (const engine of engines) {
         await t.clickCaption(game, 'End Turn');
         await t.until(game, () => !Module.morva.describe(false).enabled, null, 'the opponents\' round');
         await t.waitForTurn(game);
-        // The worker's answer, whichever it is, has come.
-        await new Promise((r) => setTimeout(r, 500));
+        // The browser has either let the worker take over (Firefox, in a store of that frame's
+        // own) or refused it, which the page notes as a warning (Chromium).
+        const refused = () => warnings.some((w) => /the game plays, but not offline/.test(w));
+        const controlled = () => game.evaluate(() => navigator.serviceWorker.controller !== null);
+        const waited = Date.now() + 20000;
+        while (!refused() && !(await controlled())) {
+          assert.ok(Date.now() < waited, 'the worker neither took over nor was refused');
+          await new Promise((r) => setTimeout(r, 50));
+        }
+        assert.ok(!(refused() && await controlled()), `the worker both took over and was refused: ${warnings}`);
         assert.deepEqual(errors, []);
       } finally {
         await page.close();
