@@ -156,18 +156,19 @@ const engines = [
     // Playwright turns the back-forward cache off; players have it on.
     async launch() {
       const b = await t.launchChromium({ ignoreDefaultArgs: ['--disable-back-forward-cache'] });
-      return { newPage: () => b.context.newPage(), offline: (on) => b.context.setOffline(on), close: () => b.close() };
+      return { newPage: () => b.context.newPage(), close: () => b.close() };
     },
     resize: (page, width, height) => page.setViewportSize({ width, height }),
+    offline: (page, on) => page.context().setOffline(on),
   },
   {
     name: 'Firefox',
-    // Offline is the server gone: its driver over WebDriver BiDi has no offline switch.
     async launch() {
       const b = await t.launchFirefox();
-      return { newPage: () => b.newPage(), offline: async () => {}, close: () => b.close() };
+      return { newPage: () => b.newPage(), close: () => b.close() };
     },
     resize: (page, width, height) => page.setViewport({ width, height }),
+    offline: (page, on) => page.setOfflineMode(on),
   },
 ];
 
@@ -351,17 +352,17 @@ for (const engine of engines) {
         await t.waitForGame(page);
         assert.deepEqual(await running(page), built('second'), 'the build that plays after the update');
 
-        // Offline: the server gone and, where the driver can, the browser offline.
+        // Offline: the server gone and the browser offline.
         await server.close();
         server = null;
-        await browser.offline(true);
+        await engine.offline(page, true);
         await page.reload();
         await t.waitForGame(page);
         assert.deepEqual(await running(page), built('second'), 'the build that plays offline');
         assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
         assert.deepEqual(errors, []);
       } finally {
-        await browser.offline(false);
+        await engine.offline(page, false);
         await page.close();
         if (server) await server.close();
         fs.rmSync(work, { recursive: true, force: true });
