@@ -37,7 +37,7 @@ case "${1:-}" in
     tools/windows.sh build
     exe=build-windows/src/ui/hosts/win32/morva.exe
     holds_none morva.exe "$(strings -a "$exe")" MORVA_REPORT_LAYOUT MORVA_QUIT_AFTER_FIRST_PAINT \
-      MORVA_SEED HarnessHost
+      MORVA_SEED HarnessHost '"rowLen"'
     zip=$(ls -t dist/morva-*-win64.zip | head -n1)
     entries=$(unzip -Z1 "$zip")
     holds_none "$zip" "$entries" morva_harness morva_tests
@@ -45,7 +45,8 @@ case "${1:-}" in
     ;;
   qt)
     program=${2:?usage: product_check.sh qt PROGRAM}
-    holds_none "the Qt program" "$(nm -C "$program")" morva_describe HarnessHost
+    holds_none "the Qt program" "$(nm -C "$program")" morva_describe HarnessHost \
+      tk::DescribeWindow
     ;;
   *)
     echo "usage: $0 web|win32|qt PROGRAM" >&2

@@ -16,4 +16,8 @@ wine_prefix
 # One server for the whole command: a program that starts while the last one's session is
 # winding down would otherwise race its end.
 wineserver -p
+# Wine's own services start with the session's first program and outlive it, holding its output
+# open: started here with none, ctest (also a ctest inside the command) sees a program's output
+# end when the program does.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 "$@"
