@@ -2,10 +2,12 @@
 #include "ui/frmMain.h"
 #include "ui/hosts/web/WebHost.h"
 
-/// Lays out the window, runs the load event, then the game's event loop until the game ends.
+/// Reads the island the address asks for, lays out the window, runs the load event, then the
+/// game's event loop until the game ends.
 int main() {
     static tk::WebHost host;
     tk::SetHost(&host);
+    host.ReadAddress();
     frmMain::CreateControls();
     tk::Deliver(frmMain::Form_Load);
     if (!tk::Ended())
