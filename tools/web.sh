@@ -82,18 +82,13 @@ single_file() {
         "$1/../morva.html"
 }
 
-# The service worker keeps every file of the site in a cache named by the version and a hash of
-# the files: a build that changes any file is a new cache, which replaces the old one.
+# The service worker keeps every file of the site, each checked by its digest, in a cache named
+# by the version and a hash of the files: a build that changes any file is a new cache, which
+# replaces the old one. The version is the project's, as CMake read it from project().
 service_worker() {
-    local dist=$1 files hash list
-    files=$(cd "$dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-    hash=$(cd "$dist" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)
-    list=$(echo "./"; echo "$files")
-    list="[$(echo "$list" | sed 's/.*/"&"/' | paste -sd,)]"
-    # The version is the project's, as CMake read it from project().
     local version
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-    sed -e "s|@MORVA_VERSION@|$version-$hash|" -e "s|@MORVA_FILES@|$list|" "$web/sw.js" >"$dist/sw.js"
+    node tools/web/service_worker.js "$web/sw.js" "$1" "$version"
 }
 
 node_modules() {
