@@ -13,7 +13,6 @@
 
 #include "ui/hosts/qt/QtCanvas.h"
 #include "ui/hosts/qt/QtSupport.h"
-#include "ui/toolkit/Damage.h"
 #include "ui/toolkit/Painter.h"
 #include "ui/toolkit/Platform.h"
 
@@ -29,7 +28,6 @@ int Up(double v) { return static_cast<int>(std::ceil(v)); }
 
 FormWindow::FormWindow(QtCanvas& canvas)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), canvas_(canvas) {
-    setWindowTitle(QStringLiteral("Morva"));
     // The window is the one widget, and it holds the keyboard focus.
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

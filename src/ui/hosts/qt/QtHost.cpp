@@ -3,14 +3,12 @@
 #include "ui/hosts/qt/QtHost.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QCursor>
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -131,10 +129,6 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-int QtHost::KeyState(int key) {
-    return std::find(down_.begin(), down_.end(), key) != down_.end() ? 1 : 0;
-}
-
 int QtHost::PopupMenu(const std::vector<std::string>& items, double x, double y) {
     QMenu menu;
     std::vector<QAction*> actions;
@@ -193,11 +187,6 @@ void QtHost::WaitEvents(double until) {
     wake_.start(std::max(1, static_cast<int>(std::min(left, 3600.0) * 1000.0)));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
-}
-
-double QtHost::Clock() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string QtHost::AppPath() {

@@ -2,6 +2,8 @@
 // and event loop.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,14 +46,17 @@ public:
     Canvas& Surface() override { return canvas_; }
     void Invalidate(const PxRect& area) override;
     void Present() override;
-    int KeyState(int key) override;
+    int KeyState(int key) override { return std::count(down_.begin(), down_.end(), key) ? 1 : 0; }
     int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
     bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
     std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
     void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
     void WaitEvents(double until) override;
-    double Clock() override;
+    double Clock() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     std::string AppPath() override;
     void Quit(int exitCode) override;
 

@@ -1,13 +1,11 @@
 // Small helpers of the Qt host: event codes, colours, fonts, texts and pictures in Qt's terms.
 #pragma once
 
-#include <string>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
-#include <QSize>
 
 #include "ui/toolkit/Toolkit.h"
 

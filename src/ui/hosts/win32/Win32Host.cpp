@@ -35,10 +35,6 @@ Win32Host::~Win32Host() {
         CloseHandle(timer_);
 }
 
-bool Win32Host::BuildWindow() { return window_.Create(instance_); }
-
-void Win32Host::ShowWindow() { window_.Show(); }
-
 int Win32Host::Run() {
     MSG msg{};
     BOOL got = 0;
@@ -48,17 +44,6 @@ int Win32Host::Run() {
     }
     // WM_QUIT carries the exit status.
     return tk::Ended() ? tk::ExitCode() : got == 0 ? static_cast<int>(msg.wParam) : 0;
-}
-
-Display Win32Host::Screen() { return window_.Screen(); }
-
-void Win32Host::Invalidate(const PxRect& area) { window_.Invalidate(area); }
-
-void Win32Host::Present() { window_.Present(); }
-
-int Win32Host::KeyState(int key) {
-    // Windows knows whether a key is down now, wherever it went down or came up.
-    return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0;
 }
 
 namespace {
@@ -128,28 +113,22 @@ bool Win32Host::PumpPending() {
     return true;
 }
 
-void Win32Host::WaitForMessage(double seconds) {
-    // Sleeps until a message arrives or the time is up: a pause spins no core.
-    if (timer_) {
-        LARGE_INTEGER due;
-        due.QuadPart = -static_cast<LONGLONG>(seconds * 1e7);
-        if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-            MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            CancelWaitableTimer(timer_);
-            return;
-        }
-    }
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(seconds * 1000.0), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
-}
-
 void Win32Host::WaitEvents(double until) {
     if (!PumpPending())
         return;
-    const double left = until - Clock();
+    const double left = std::min(until - Clock(), 3600.0);
     if (!(left > 0))
         return;
-    WaitForMessage(std::min(left, 3600.0));
+    // Sleeps until a message arrives or the time is up: a pause spins no core.
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(left * 1e7);
+    if (timer_ && SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+        MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        CancelWaitableTimer(timer_);
+    } else {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left * 1000.0), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+    }
     PumpPending();
 }
 
@@ -160,18 +139,10 @@ double Win32Host::Clock() {
 }
 
 std::string Win32Host::AppPath() {
-    // Wide all the way: the folder may hold any letters (a user name with accents).
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    // Wide all the way: the folder may hold any letters (a user name with accents); a path
+    // holds at most 32767 of them.
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
     const std::size_t slash = path.find_last_of(L"\\/");
     return Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
 }

@@ -24,18 +24,19 @@ public:
     Win32Host& operator=(const Win32Host&) = delete;
 
     /// Creates the hidden window over the primary monitor; false when Windows refuses.
-    bool BuildWindow();
+    bool BuildWindow() { return window_.Create(instance_); }
     /// Shows the window with the panel holding the keyboard focus.
-    void ShowWindow();
+    void ShowWindow() { window_.Show(); }
     /// Runs the message loop until the program ends; answers its exit status.
     int Run();
 
     // Host: each primitive as ui/toolkit/Toolkit.h describes it.
-    Display Screen() override;
+    Display Screen() override { return window_.Screen(); }
     Canvas& Surface() override { return window_; }
-    void Invalidate(const PxRect& area) override;
-    void Present() override;
-    int KeyState(int key) override;
+    void Invalidate(const PxRect& area) override { window_.Invalidate(area); }
+    void Present() override { window_.Present(); }
+    /// Windows knows whether a key is down now, wherever it went down or came up.
+    int KeyState(int key) override { return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0; }
     int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
     bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
     std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
@@ -48,7 +49,6 @@ public:
 
 private:
     bool PumpPending();
-    void WaitForMessage(double seconds);
 
     HINSTANCE instance_;
     win::FormWindow window_;
