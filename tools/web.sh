@@ -6,8 +6,9 @@
 #                                    (test, bench and screenshot build it with the tests' view
 #                                    of the window, Module.morva.describe; build leaves it out)
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
-#        tools/web.sh test           build, then the tests in headless Chromium (Playwright) and
-#                                    Firefox ESR (Puppeteer over WebDriver BiDi)
+#        tools/web.sh test           build, then the tests in headless Chromium (Playwright),
+#                                    Firefox ESR (Puppeteer over WebDriver BiDi) and WebKitGTK's
+#                                    MiniBrowser (W3C WebDriver, on a private Xvfb)
 #        tools/web.sh bench          build, then the browser's rows of ./bench.sh
 #        tools/web.sh screenshot     build, then docs/web-screenshot.png taken in Chromium
 #        tools/web.sh unit           the engine's tests compiled to WebAssembly, run under node
@@ -103,6 +104,9 @@ case "${1:-build}" in
     test)
         build ON
         node_modules
+        # MiniBrowser is a window: it draws on an X server of the run's own.
+        . tests/support/xvfb.sh
+        start_xvfb 1280x1024x24
         MORVA_WEB_DIST=$dist node --test tests/web/
         ;;
     bench)
