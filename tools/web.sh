@@ -56,18 +56,13 @@ build() {
     echo "Page that plays from a file written to dist/morva.html ($(du -k dist/morva.html | cut -f1) kB)"
 }
 
-# The service worker keeps every file of the site in a cache named by the version and a hash of
-# the files: a build that changes any file is a new cache, which replaces the old one.
+# The service worker keeps every file of the site, each checked by its digest, in a cache named
+# by the version and a hash of the files: a build that changes any file is a new cache, which
+# replaces the old one. The version is the project's, as CMake read it from project().
 service_worker() {
-    local files hash list
-    files=$(cd "$dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-    hash=$(cd "$dist" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-12)
-    list=$(echo "./"; echo "$files")
-    list="[$(echo "$list" | sed 's/.*/"&"/' | paste -sd,)]"
-    # The version is the project's, as CMake read it from project().
     local version
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-    sed -e "s|@MORVA_VERSION@|$version-$hash|" -e "s|@MORVA_FILES@|$list|" "$web/sw.js" >"$dist/sw.js"
+    node tools/web/service_worker.js "$web/sw.js" "$dist" "$version"
 }
 
 # The engine's tests in WebAssembly under node: GoogleTest from Debian's sources, node's own

@@ -1,8 +1,8 @@
 // One table of checks played in every browser engine: Chromium, Firefox ESR and WebKit, each at
 // 1024 x 768 in a profile of its own (tests/web/engines.js). The layout read from a screenshot,
 // a training, the opponents' round, the hidden menu and "Change Money", the end question, the
-// close label, a fatal report, the one-file page from file:// and the site played offline from
-// its service worker's cache.
+// close label, a fatal report, the one-file page from file://; in WebKit also the site played
+// offline from its service worker's cache and the road of a request bound elsewhere.
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -270,12 +270,17 @@ for (const [key, launch] of Object.entries(engines)) {
     for (const [title, check] of Object.entries(checks))
       it(title, () => withGame(browser, check));
 
-    it('plays a round from dist/morva.html opened as file://', () => withGame(browser, async (page) => {
+    it('plays a round from dist/morva.html opened as file://, in the page\'s own fonts', () => withGame(browser, async (page) => {
       assert.equal(await page.evaluate(() => location.protocol), 'file:');
+      assert.equal((await t.state(page)).rowLen, 33);
+      assert.ok(await page.evaluate(() => document.fonts.check('13px MorvaSerif') &&
+                                           document.fonts.check('13px MorvaComic')));
       await playRound(page);
     }, pathToFileURL(single).href));
 
-    it('plays a round offline from the service worker\'s cache once the server is gone', async () => {
+    // Chromium and Firefox play the site offline in site.test.js, with new builds and a server
+    // that keeps no cache headers; WebKit gets the plain case here.
+    if (key === 'webkit') it('plays a round offline from the service worker\'s cache once the server is gone', async () => {
       // A server of its own, closed halfway.
       const { server, url } = await start(t.dist);
       try {
