@@ -1,5 +1,6 @@
 // One table of checks played in every browser engine: Chromium, Firefox ESR and WebKit, each at
-// 1024 x 768 in a profile of its own (tests/web/engines.js). The layout read from a screenshot,
+// 1024 x 768 in a profile of its own (tests/web/engines.js); chromium.test.js, firefox.test.js
+// and webkit.test.js each play it in one engine. The layout read from a screenshot,
 // a training, the opponents' round, the hidden menu and "Change Money", the end question, the
 // close label, a fatal report, the one-file page from file://; in WebKit also the site played
 // offline from its service worker's cache and the road of a request bound elsewhere.
@@ -260,7 +261,9 @@ async function withGame(browser, check, address = browser.url) {
   }
 }
 
-for (const [key, launch] of Object.entries(engines)) {
+/// Plays the table in the engine `key` of engines.js ('chromium', 'firefox' or 'webkit').
+function playIn(key) {
+  const launch = engines[key];
   const name = { chromium: 'Chromium', firefox: 'Firefox', webkit: 'WebKit' }[key];
   describe(`the game in ${name}`, () => {
     let browser;
@@ -318,3 +321,5 @@ for (const [key, launch] of Object.entries(engines)) {
     }
   });
 }
+
+module.exports = { playIn };
