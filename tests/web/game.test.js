@@ -1,6 +1,6 @@
 // What only Chromium's driver can set up for the browser build: a device pixel ratio of 2, the
 // page resized and touched, and the focus really lost to another page. The checks every
-// engine plays are engines.test.js's.
+// engine plays are checks.js's.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, describe, it } = require('node:test');
