@@ -37,8 +37,9 @@ function eventPage(page) {
   };
 }
 
-async function chromium(site) {
-  const b = await t.launch(site);
+// `options` go to Chromium's browser context (a device pixel ratio: { deviceScaleFactor: 2 }).
+async function chromium(site, options) {
+  const b = await t.launch(site, options);
   return {
     name: 'Chromium', url: b.url, server: b.server,
     async open(address) {
