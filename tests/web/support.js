@@ -128,11 +128,15 @@ async function openGame(browser) {
   return { page, errors };
 }
 
-/// Waits until `fn(arg)` is true in the page. It polls from here, so that it serves
-/// Playwright's pages (Chromium) and Puppeteer's (Firefox) alike.
+// Whether an evaluation failed only because the page was loading another document meanwhile.
+const navigated = (e) => /context was destroyed|navigat|document unloaded|no such (window|frame)/i.test(e.message);
+
+/// Waits until `fn(arg)` is true in the page. It polls from here, so that it serves every
+/// engine's page (engines.js) alike; a page that loads anew meanwhile is asked again.
 async function until(page, fn, arg, what, timeout = 30000) {
   const deadline = Date.now() + timeout;
-  while (!(await page.evaluate(fn, arg))) {
+  const ask = () => page.evaluate(fn, arg).catch((e) => { if (navigated(e)) return false; throw e; });
+  while (!(await ask())) {
     if (Date.now() > deadline) throw new Error(`no ${what} within ${timeout} ms`);
     await new Promise((r) => setTimeout(r, 50));
   }
