@@ -74,7 +74,8 @@ for screen in "1920x1080 $hd 0" "3840x2160 $uhd 1" "7680x4320 $uhd8 0"; do
         "$bin/morva_bench_x" "$size" 7 2 "$full" --limit-ms 1.67 -- "$bin/morva_bench_qt" serve -- \
         "$bin/morva_bench_bare_grid"
 done
-run "the browser build in Chromium, 1024x768" tools/web.sh bench
+run "the browser build in Chromium, 1024x768 (clicks at 1920x1080)" env \
+    MORVA_BENCH_X="$bin/morva_bench_x" tools/web.sh bench
 run "the Windows program under Wine, 1920x1080" env MORVA_BENCH_X="$bin/morva_bench_x" \
     tools/windows.sh bench
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "board/mSetup.h"
+#include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
 
@@ -67,15 +68,20 @@ void Fixture() {
     PutTroop(a, mGlobals::KindSoldier2, 1, 2);
     PutTroop(b, mGlobals::KindSoldier1, 2, 1);
     mGlobals::Tiles[static_cast<std::size_t>(mGlobals::HomeCastle)].Money = 30000;
+    // The selection a new game starts with, the human's castle, so that selecting A always
+    // changes what the window shows (selecting the tile already selected may show nothing new).
+    std::int16_t home = static_cast<std::int16_t>(mGlobals::HomeCastle);
+    std::int32_t castle = mGlobals::KindCastle;
+    mGlobals::Selected = home;
+    mPublicRoutines::FindTargets();
+    frmMain::ShowSeleted(castle, home);
     mGlobals::Mode = mGlobals::ModeNone;
 }
 
 std::string Answer(const std::string& line,
                    const std::function<std::string(const tk::PxRect&)>& centre) {
-    if (line == "fixture") {
-        tk::Deliver(Fixture);
-        return "ok";
-    }
+    if (line == "fixture")
+        return tk::Deliver(Fixture) ? "ok" : "refused";
     if (line == "pos A" || line == "pos B" || line == "pos C")
         return centre(tk::TileRect(line.back() == 'A' ? a : (line.back() == 'B' ? b : c)));
     if (line.rfind("pos button ", 0) == 0) {

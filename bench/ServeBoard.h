@@ -13,13 +13,14 @@ namespace bench {
 bool PlaceServeBoard();
 
 /// Puts the block back: land throughout, the human's level-2 soldier at A, an enemy soldier at
-/// B, free land at C, money at the human's castle for any command, nothing armed. Runs inside
-/// a delivered event (tk::Deliver), so that the host repaints what changed.
+/// B, free land at C, money at the human's castle for any command, the castle selected as in a
+/// new game, nothing armed. Runs inside a delivered event (tk::Deliver), so that the host
+/// repaints what changed.
 void Fixture();
 
 /// The commands every served window answers alike, with `centre` turning a surface rectangle
 /// into the screen point the X client clicks ("at X Y"):
-///   fixture          the block put back                                    -> ok
+///   fixture          the block put back                          -> ok | refused
 ///   pos A|B|C        the centre of that tile on the screen                 -> at X Y
 ///   pos button TEXT  the centre of the visible, enabled command with TEXT  -> at X Y | none
 /// Answers "" for any other line, which is the host's to answer.

@@ -8,7 +8,8 @@
 #        tools/web.sh serve [PORT]   serves dist/web on 127.0.0.1 (default port 8080)
 #        tools/web.sh test           build, then the tests in headless Chromium (Playwright) and
 #                                    Firefox ESR (Puppeteer over WebDriver BiDi)
-#        tools/web.sh bench          build, then the browser's rows of ./bench.sh
+#        tools/web.sh bench          build, then the browser's rows of ./bench.sh (with
+#                                    MORVA_BENCH_X, the clicks measured from outside too)
 #        tools/web.sh screenshot     build, then docs/web-screenshot.png taken in Chromium
 #        tools/web.sh unit           the engine's tests compiled to WebAssembly, run under node
 #                                    (built in build-web-tests/)
@@ -109,6 +110,10 @@ case "${1:-build}" in
         build ON
         node_modules
         node bench/web/bench.js "$dist"
+        # The clicks from outside need the desktop's X client (./bench.sh names it).
+        if [ -n "${MORVA_BENCH_X:-}" ]; then
+            bench/web/clicks.sh "$build" "$dist" "$MORVA_BENCH_X"
+        fi
         ;;
     unit) unit ;;
     screenshot)

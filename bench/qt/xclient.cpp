@@ -252,10 +252,18 @@ public:
         const auto released = Clock::now();
         Response r = Collect(released, quietMs, 5000);
         r.Released = released;
-        // The log keeps every click: where, how long, how much.
+        // The log keeps every click: where, how long, how much, and where it lies.
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+        for (const XRectangle& rect : r.Rects) {
+            x0 = std::min(x0, static_cast<int>(rect.x));
+            y0 = std::min(y0, static_cast<int>(rect.y));
+            x1 = std::max(x1, rect.x + rect.width);
+            y1 = std::max(y1, rect.y + rect.height);
+        }
         std::fprintf(stderr,
-                     "click %d,%d: first %.2f ms, last %.2f ms, %lld px in %zu rectangles\n", x, y,
-                     r.FirstMs, r.LastMs, r.Area, r.Rects.size());
+                     "click %d,%d: first %.2f ms, last %.2f ms, %lld px in %zu rectangles within "
+                     "%d,%d %dx%d\n",
+                     x, y, r.FirstMs, r.LastMs, r.Area, r.Rects.size(), x0, y0, x1 - x0, y1 - y0);
         return r;
     }
 
