@@ -11,9 +11,9 @@
 //   --row ID         the clicks' row (10)            --round-row ID|none  the round's row (11)
 //   --host TEXT      said before each row's text     --limit-ms MS        a click's limit (16.7)
 //   --ratio R        a click / the bare grid's limit (1.3)
-//   --loads DIR|none where the game's temporary picture file is made (SERVE's own directory) The time of a click runs from the button's
-// release (the server has it) to the first and to the last damage of the screen before 80 ms
-// without any; the bare grid is then told to repaint, at the same click, the area the game's
+//   --loads DIR|none where the game's temporary picture file is made (SERVE's own directory)
+// The time of a click runs from the moment the button's release is sent to the first and to
+// the last damage of the screen before 80 ms without any; the bare grid is then told to repaint, at the same click, the area the game's
 // click repainted. With FULL 1, a swallowed click makes each program repaint its whole window.
 // ROUNDS clicks on "End Turn" give the opponents' round: the game process's processor time
 // (all its threads, /proc/PID/task/*/schedstat) over the round's wall time. The game's picture
@@ -247,9 +247,11 @@ public:
         XTestFakeButtonEvent(dpy_, 1, True, 0);
         XSync(dpy_, False);
         Settle(30);
+        // The time runs from the moment the release is sent: a window that answers within the
+        // round trip of a sync would otherwise show its pixels at 0 ms, before the sync returns.
+        const auto released = Clock::now();
         XTestFakeButtonEvent(dpy_, 1, False, 0);
         XSync(dpy_, False);
-        const auto released = Clock::now();
         Response r = Collect(released, quietMs, 5000);
         r.Released = released;
         // The log keeps every click: where, how long, how much, and where it lies.
