@@ -49,7 +49,8 @@ mergeInto(LibraryManager.library, {
       return 1;
     },
     // One overlay at a time takes every click and key of the page until it is answered.
-    overlay: function(onKey, modal) {
+    // `place`, when given, puts it back inside the window whenever the window changes size.
+    overlay: function(onKey, modal, place) {
       var back = document.createElement('div');
       back.className = 'morva-backdrop' + (modal ? ' morva-modal' : '');
       // As on the game's canvas, a finger neither zooms nor pans the page under the overlay:
@@ -59,9 +60,11 @@ mergeInto(LibraryManager.library, {
       document.body.appendChild(back);
       var page = MorvaPage.page();
       page.dialog = { key: onKey };
+      if (place) window.addEventListener('resize', place);
       return {
         back: back,
         close: function() {
+          if (place) window.removeEventListener('resize', place);
           page.dialog = null;
           back.remove();
         }
@@ -111,7 +114,12 @@ mergeInto(LibraryManager.library, {
       again.type = 'button';
       again.className = 'morva-button';
       again.textContent = 'Start again';
-      again.addEventListener('click', function() { location.reload(); });
+      // A new game, as the first one was: the island the address names is the one just played.
+      again.addEventListener('click', function() {
+        var url = new URL(location.href);
+        url.searchParams.delete('island');
+        location.replace(url.href);
+      });
       screen.appendChild(again);
       var notes = document.createElement('p');
       notes.className = 'morva-notes';
@@ -177,8 +185,8 @@ mergeInto(LibraryManager.library, {
 
   js_picture_shared__deps: ['$MorvaPage'],
   js_picture_shared: function(width, height, source) {
-    var cached = source > 0 ? MorvaPage.bySource[source] : null;
-    if (!cached || cached.width !== width || cached.height !== height) return 0;
+    var cached = source > 0 ? MorvaPage.bySource[source + ' ' + width + ' ' + height] : null;
+    if (!cached) return 0;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = cached;
     return id;
@@ -191,7 +199,7 @@ mergeInto(LibraryManager.library, {
     // One copy of the bytes as they lie; the game has put them in the canvas's order.
     var bytes = new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4));
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (source > 0) MorvaPage.bySource[source] = canvas;
+    if (source > 0) MorvaPage.bySource[source + ' ' + width + ' ' + height] = canvas;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = canvas;
     return id;
@@ -273,13 +281,21 @@ mergeInto(LibraryManager.library, {
   js_popup_menu: function(itemsPtr, x, y) {
     var items = UTF8ToString(itemsPtr).split('\n');
     return Asyncify.handleSleep(function(wakeUp) {
+      var menu = document.createElement('div');
+      // At the pointer, kept in the window, also when the window changes size while it is open:
+      // the board waits under it as it was drawn, so the menu stays beside the tile it is for
+      // unless the window's edge has come past it.
+      function place() {
+        var r = menu.getBoundingClientRect();
+        menu.style.left = Math.max(0, Math.min(x, window.innerWidth - r.width)) + 'px';
+        menu.style.top = Math.max(0, Math.min(y, window.innerHeight - r.height)) + 'px';
+      }
       var o = MorvaPage.overlay(function(e) {
         if (e.key === 'Escape') { e.preventDefault(); done(-1); }
-      }, false);
+      }, false, place);
       function done(i) { o.close(); wakeUp(i); }
       // A click beside the menu closes it without a choice.
       o.back.addEventListener('mousedown', function(e) { if (e.target === o.back) done(-1); });
-      var menu = document.createElement('div');
       menu.className = 'morva-menu';
       menu.setAttribute('role', 'menu');
       items.forEach(function(item, i) {
@@ -291,11 +307,7 @@ mergeInto(LibraryManager.library, {
         menu.appendChild(it);
       });
       o.back.appendChild(menu);
-      // At the pointer, kept on the page.
-      var r = menu.getBoundingClientRect();
-      var px = Math.min(x, window.innerWidth - r.width), py = Math.min(y, window.innerHeight - r.height);
-      menu.style.left = Math.max(0, px) + 'px';
-      menu.style.top = Math.max(0, py) + 'px';
+      place();
     });
   },
 
@@ -341,6 +353,29 @@ mergeInto(LibraryManager.library, {
       MorvaPage.button(row, 'Cancel', function() { done(''); });
       field.focus();
     });
+  },
+
+  js_island_asked: function() {
+    var asked = new URLSearchParams(location.search).get('island');
+    return asked === null ? 0 : allocateUTF8(asked);
+  },
+  js_set_title: function(titlePtr, islandPtr) {
+    document.title = UTF8ToString(titlePtr);
+    // A page opened from a file may not change its address; its title still names the island.
+    try {
+      var url = new URL(location.href);
+      url.searchParams.set('island', UTF8ToString(islandPtr));
+      history.replaceState(history.state, '', url.href);
+    } catch (e) {}
+  },
+  js_show_notice: function(textPtr) {
+    var notice = document.createElement('div');
+    notice.className = 'morva-notice';
+    notice.id = 'morva-notice';
+    notice.setAttribute('role', 'status');
+    notice.textContent = UTF8ToString(textPtr);
+    document.body.appendChild(notice);
+    window.addEventListener('pointerdown', function() { notice.remove(); }, { once: true });
   },
 
   js_report_fatal__deps: ['$MorvaPage'],
