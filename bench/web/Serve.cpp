@@ -1,32 +1,13 @@
-// The page's game for morva_bench_x: the real web host on the seeded board, with the bench's
-// commands called from the page (bench/web/click.js asks them).
+// The page's game for morva_bench_x: the real web host on the seeded board (island 2), with
+// the bench's commands called from the page (bench/web/click.js asks them).
 #include <emscripten.h>
 
-#include <cstdint>
 #include <string>
 
 #include "ServeBoard.h"
 #include "ui/frmMain.h"
 #include "ui/hosts/web/WebHost.h"
-
-namespace {
-
-// The page's host with a seeded "clock": the same island every run.
-class SeededHost : public tk::WebHost {
-public:
-    std::uint64_t ClockSeed() override {
-        // splitmix64 over the seed and the count of draws so far.
-        std::uint64_t z = 0x5eed0002ULL + 0x9E3779B97F4A7C15ULL * ++counter_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t counter_ = 0;
-};
-
-} // namespace
+#include "ui/toolkit/Island.h"
 
 /// One command of bench::Answer; the rectangles' centres are the canvas's device pixels
 /// ("at X Y"), which the page turns into CSS pixels and the driver into the screen's.
@@ -45,7 +26,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int morva_bench_enabled() { return frmMain::Form
 
 /// Lays out the window on the seeded board, then runs the game's event loop.
 int main() {
-    static SeededHost host;
+    // The island the in-memory host plays with seed 2, as the Qt window's served board.
+    tk::AskIsland(2);
+    static tk::WebHost host;
     tk::SetHost(&host);
     frmMain::CreateControls();
     if (!tk::Deliver(frmMain::Form_Load) || tk::Ended() || !bench::PlaceServeBoard())

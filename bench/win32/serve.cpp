@@ -7,28 +7,17 @@
 // it says "ready X-WINDOW".
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
 #include "ServeBoard.h"
 #include "StdinLines.h"
 #include "ui/frmMain.h"
-#include "ui/hosts/memory/MemoryHost.h"
 #include "ui/hosts/win32/Win32Host.h"
+#include "ui/toolkit/Island.h"
 
 namespace {
 
-// morva.exe's host with the in-memory host's seeded "clock": the same island every run.
-class SeededHost : public tk::Win32Host {
-public:
-    using Win32Host::Win32Host;
-    std::uint64_t ClockSeed() override { return tk::SeededClock(2, ++counter_); }
-
-private:
-    std::uint64_t counter_ = 0;
-};
-
-SeededHost* host = nullptr;
+tk::Win32Host* host = nullptr;
 bool ready = false, enabled = true;
 
 std::string Centre(const tk::PxRect& r) {
@@ -69,8 +58,10 @@ LRESULT CALLBACK Commands(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 /// Builds and shows the seeded window as morva.exe does, then runs its message loop.
 int main() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    SeededHost seeded(instance);
-    host = &seeded;
+    // The island the in-memory host plays with seed 2, as the Qt window's served board.
+    tk::AskIsland(2);
+    tk::Win32Host program(instance);
+    host = &program;
     tk::SetHost(host);
     frmMain::CreateControls();
     if (!host->BuildWindow())
