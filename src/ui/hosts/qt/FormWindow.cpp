@@ -91,7 +91,8 @@ void FormWindow::Pointer(QMouseEvent& event) {
     const QPointF p = event.position() * devicePixelRatioF();
     const int button = ButtonCode(event.button()), buttons = ButtonState(event.buttons());
     const int shift = ShiftState(event.modifiers());
-    if (event.type() == QEvent::MouseButtonPress)
+    // A quick second press comes as a double click (through mousePressEvent): a press too.
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)
         tk::platform::PointerDown(p.x(), p.y(), button, buttons, shift);
     else if (event.type() == QEvent::MouseButtonRelease)
         tk::platform::PointerUp(p.x(), p.y(), button, buttons, shift);

@@ -43,6 +43,11 @@ int Exec(QDialog& dialog) {
     return dialog.exec();
 }
 
+QRect ScreenGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
 } // namespace
 
 QtHost::QtHost() {
@@ -58,15 +63,6 @@ QtHost::~QtHost() {
         SetHost(nullptr);
     window_.reset();
 }
-
-namespace {
-
-QRect ScreenGeometry() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
-} // namespace
 
 void QtHost::BuildWindow() {
     window_ = std::make_unique<qt::FormWindow>(canvas_);
