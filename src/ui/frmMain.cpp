@@ -30,8 +30,15 @@ std::int16_t KeyHeld = False;
 
 namespace {
 
-// Rounds to the nearest whole number, halves to the even one (the default rounding mode).
-std::int32_t RoundHalfEven(float v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+// Rounds to the nearest whole number, halves to the even one (the default rounding mode),
+// held within the 32-bit range (a NaN gives 0).
+std::int32_t RoundHalfEven(float v) {
+    constexpr double limit = 2147483647.0;
+    const double r = std::nearbyint(static_cast<double>(v));
+    if (!(r == r))
+        return 0;
+    return static_cast<std::int32_t>(std::fmin(std::fmax(r, -limit - 1), limit));
+}
 
 void ResetHover() {
     for (int i = 0; i <= 3; ++i)
@@ -557,7 +564,13 @@ void Board_Click(std::int16_t Index) {
             Attack(Index);
         break;
     case ModeUpgrade:
-        if (mPublicRoutines::LevelUp(Index) == 0)
+        // "Level Up" raises one of the player's own troops. Raised as a bare code, the
+        // player's castle would turn into a soldier and lose the game, water into land and
+        // land into a castle of nobody, all for nothing; a click on any such tile raises
+        // nothing and ends the upgrade like any other. The hidden menu's "Upgrade" still
+        // raises whatever it is used on.
+        if (Tile(Index).Owner == 1 && IsTroopKind(Tile(Index).Kind) &&
+            mPublicRoutines::LevelUp(Index) == 0)
             ShowErr("That troop is at the highest level!");
         ShowSelectedTile();
         Mode = ModeNone;
