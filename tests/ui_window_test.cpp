@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "ui/toolkit/Damage.h"
+
 using namespace mGlobals;
 using frmMain::lButton;
 using frmMain::Tools;
@@ -65,19 +67,28 @@ TEST_F(Window, TheGrabbedPointIsRoundedHalfToEven) {
     }
 }
 
-TEST_F(Window, MovesWithoutADragDoNothingAndThePanelMayLeaveTheScreen) {
+TEST_F(Window, MovesWithoutADragDoNothingAndThePanelMayLeaveTheScreenButNotItsBar) {
     const float left = Tools.Left(), top = Tools.Top();
     frmMain::Bar_MouseMove(0, 0, 900, 900);
     EXPECT_EQ(Tools.Left(), left);
     EXPECT_EQ(Tools.Top(), top);
 
+    // Partly off the screen, twip for twip.
     frmMain::Bar_MouseDown(1, 0, 10, 10);
+    frmMain::Bar_MouseMove(1, 0, -1000, -300);
+    EXPECT_EQ(Tools.Left(), left - 1010);
+    EXPECT_EQ(Tools.Top(), top - 310);
+    // Told of a point far off the screen (the layer holds the pointer's on it), the panel
+    // still keeps a pixel row and column of its bar there.
     frmMain::Bar_MouseMove(1, 0, -20000, -20000);
-    EXPECT_EQ(Tools.Left(), left - 20010);
-    EXPECT_EQ(Tools.Top(), top - 20010);
+    const tk::PxRect bar = tk::ControlRect(frmMain::Bar);
+    EXPECT_FALSE(bar.Empty());
+    EXPECT_LT(Tools.Left(), left - 4000);
+    EXPECT_LT(Tools.Top(), top - 200);
+    const float farLeft = Tools.Left();
     frmMain::Bar_MouseUp(1, 0, 0, 0);
     frmMain::Bar_MouseMove(0, 0, 500, 500);
-    EXPECT_EQ(Tools.Left(), left - 20010);
+    EXPECT_EQ(Tools.Left(), farLeft);
 }
 
 TEST_F(Window, HoverShowsOneBandAndTheCloseLabelKeepsItsBand) {

@@ -8,6 +8,7 @@
 #include "opponents/mOpponent.h"
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
+#include "ui/toolkit/Damage.h"
 
 using namespace mGlobals;
 
@@ -43,6 +44,31 @@ std::int32_t RoundHalfEven(float v) {
 void ResetHover() {
     for (int i = 0; i <= 3; ++i)
         lButton[i].SetOpaque(false);
+}
+
+// The pointer's positions are held on the form's screen while it drags (the layer does so),
+// so the point of the bar it holds stays on the screen and the bar can be taken again there.
+// Only the rounding of the panel's edges to pixels (or a handler told of a point off the
+// screen) could still leave no pixel of the bar on the screen: then the panel comes back by
+// whole pixels until a row and a column of the bar show. While the pointer stays on the
+// screen this changes nothing.
+void KeepBarOnScreen() {
+    const tk::View& v = tk::CurrentView();
+    const double pixel = 1 / v.Scale;
+    for (int step = 0; step < 4 && tk::ControlRect(Bar).Empty(); ++step) {
+        const tk::PxRect bar = tk::FullRect(Bar);
+        double dx = 0, dy = 0; // in pixels
+        if (bar.Right() <= 0)
+            dx = 1.0 - bar.Right();
+        else if (bar.X >= v.Width)
+            dx = v.Width - 1.0 - bar.X;
+        if (bar.Bottom() <= 0)
+            dy = 1.0 - bar.Bottom();
+        else if (bar.Y >= v.Height)
+            dy = v.Height - 1.0 - bar.Y;
+        Tools.SetLeft(Tools.Left() + static_cast<float>(dx * pixel));
+        Tools.SetTop(Tools.Top() + static_cast<float>(dy * pixel));
+    }
 }
 
 } // namespace
@@ -221,6 +247,7 @@ void Bar_MouseMove(int, int, float X, float Y) {
     // Single precision, like the positions themselves; the panel may leave the screen.
     Tools.SetTop(Tools.Top() - (static_cast<float>(DragY) - Y));
     Tools.SetLeft(Tools.Left() - (static_cast<float>(DragX) - X));
+    KeepBarOnScreen();
 }
 
 void Bar_MouseUp(int, int, float, float) { Dragging = False; }

@@ -160,6 +160,13 @@ void DropPress() {
     grab = {};
 }
 
+// Pointer input while the window takes none: a press it interrupted is over, and reaches
+// nothing now.
+Target Interrupted() {
+    DropPress();
+    return {};
+}
+
 // Delivers a lost release, if one waits and the window can take it; false once the program
 // has ended.
 bool DeliverLost() {
@@ -239,7 +246,7 @@ Target PointerDown(double x, double y, int button, int buttons, int shift) {
     pointerY = y;
     OnSurface(pointerX, pointerY);
     if (!TakesInput())
-        return {};
+        return Interrupted();
     // A press with no other button held starts afresh: the release of the last one was lost.
     if (holding && buttons == button)
         DropPress();
@@ -262,7 +269,7 @@ Target PointerMove(double x, double y, int buttons, int shift) {
     pointerY = y;
     OnSurface(pointerX, pointerY);
     if (!TakesInput())
-        return {};
+        return Interrupted();
     // A move with no button held: whatever held the mouse lost its release.
     if (holding && buttons == 0)
         DropPress();
@@ -281,6 +288,8 @@ Target PointerUp(double x, double y, int button, int buttons, int shift, bool* c
     pointerX = x;
     pointerY = y;
     OnSurface(pointerX, pointerY);
+    if (!TakesInput())
+        return Interrupted();
     if (!Settle())
         return {};
     const bool taken = TakesInput();
