@@ -311,21 +311,33 @@ TEST_F(Router, AnyCoordinateIsTakenSafely) {
     };
     const tk::PxRect bar0 = tk::ControlRect(Bar);
     const Point grip = {bar0.X + 20.0, bar0.Y + 8.0};
-    // A coordinate that is no number reaches nothing, on its own or in the middle of a drag.
+    // A coordinate that is no number is dropped: the pointer's last position stands in, so a
+    // drag does not move and a press lands where the pointer was; the buttons still count.
+    const int tile = At(12, 12);
+    const Point onTile = TileCentre(tile);
     for (const double odd : {nan, inf, -inf}) {
-        for (const bool dragging : {false, true}) {
-            SCOPED_TRACE(std::to_string(odd) + (dragging ? " while dragging" : ""));
+        for (const auto& [ox, oy] : {std::pair{true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(std::to_string(odd) + (ox ? " x" : "") + (oy ? " y" : ""));
             Restart();
-            if (dragging) {
-                ASSERT_EQ(Describe(input::PointerDown(grip.X, grip.Y, 1, 1, 0)), "Bar");
-            }
+            const auto at = [&](const Point& p) { return Point{ox ? odd : p.X, oy ? odd : p.Y}; };
+            ASSERT_EQ(Describe(input::PointerDown(grip.X, grip.Y, 1, 1, 0)), "Bar");
             const float left = Tools.Left(), top = Tools.Top();
-            for (const auto& [x, y] : {std::pair{odd, 100.0}, {100.0, odd}, {odd, odd}})
-                for (const input::Target& t : entryPoints(x, y))
-                    EXPECT_FALSE(t.Any());
-            EXPECT_TRUE(Log.empty()) << Log.front();
-            EXPECT_EQ(Tools.Left(), left);
-            EXPECT_EQ(Tools.Top(), top);
+            const Point far = at({grip.X + 200, grip.Y + 200});
+            EXPECT_EQ(Describe(input::PointerMove(far.X, far.Y, 1, 0)), "Bar");
+            EXPECT_EQ(Tools.Left(), left + (ox ? 0 : 3000));
+            EXPECT_EQ(Tools.Top(), top + (oy ? 0 : 3000));
+            // The release ends the drag.
+            EXPECT_EQ(Describe(input::PointerUp(far.X, far.Y, 1, 0, 0)), "Bar");
+            EXPECT_EQ(frmMain::Dragging, False);
+            input::PointerMove(onTile.X, onTile.Y, 0, 0);
+            const Point p = at(onTile);
+            EXPECT_EQ(Describe(input::PointerDown(p.X, p.Y, 1, 1, 0)), "tile " + std::to_string(tile));
+            input::PointerUp(p.X, p.Y, 1, 0, 0);
+            EXPECT_EQ(Selected, tile);
+            double px = 0, py = 0;
+            input::PointerPosition(px, py);
+            EXPECT_EQ(px, onTile.X);
+            EXPECT_EQ(py, onTile.Y);
         }
     }
     // Any finite value: the panel is dragged there and stays reachable, and every value the

@@ -78,13 +78,14 @@ TEST_F(Window, MovesWithoutADragDoNothingAndThePanelMayLeaveTheScreenButNotItsBa
     frmMain::Bar_MouseMove(1, 0, -1000, -300);
     EXPECT_EQ(Tools.Left(), left - 1010);
     EXPECT_EQ(Tools.Top(), top - 310);
-    // Told of a point far off the screen (the layer holds the pointer's on it), the panel
-    // still keeps a pixel row and column of its bar there.
+    // Told of a point so far off the screen that no pixel of the bar would show (the layer
+    // holds the pointer's positions on the screen, but a handler may be told of any), the
+    // bar comes back wholly onto the screen at the edges it left.
     frmMain::Bar_MouseMove(1, 0, -20000, -20000);
     const tk::PxRect bar = tk::ControlRect(frmMain::Bar);
-    EXPECT_FALSE(bar.Empty());
-    EXPECT_LT(Tools.Left(), left - 4000);
-    EXPECT_LT(Tools.Top(), top - 200);
+    EXPECT_EQ(bar, tk::FullRect(frmMain::Bar));
+    EXPECT_EQ(bar.X, 0);
+    EXPECT_EQ(bar.Y, 0);
     const float farLeft = Tools.Left();
     frmMain::Bar_MouseUp(1, 0, 0, 0);
     frmMain::Bar_MouseMove(0, 0, 500, 500);

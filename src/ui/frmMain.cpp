@@ -1,6 +1,7 @@
 // The game's one window: its controls, start-up, the panel's drag and hover, and the clicks.
 #include "ui/frmMain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/mSetup.h"
@@ -9,6 +10,7 @@
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
 #include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Input.h"
 
 using namespace mGlobals;
 
@@ -46,29 +48,37 @@ void ResetHover() {
         lButton[i].SetOpaque(false);
 }
 
+// True when a press somewhere on the screen would take the title bar: some pixel of it shows
+// and no other control lies over it there. Its rows and a spread of its columns are tried.
+bool BarWithinReach() {
+    const tk::PxRect r = tk::ControlRect(Bar);
+    if (r.Empty())
+        return false;
+    const int stepX = std::max(1, r.W / 16), stepY = std::max(1, r.H / 8);
+    for (int y = r.Y; y < r.Bottom(); y += stepY)
+        for (int x = r.X; x < r.Right(); x += stepX)
+            if (tk::input::HitTest(x + 0.5, y + 0.5).control == &Bar)
+                return true;
+    return false;
+}
+
 // The pointer's positions are held on the form's screen while it drags (the layer does so),
-// so the point of the bar it holds stays on the screen and the bar can be taken again there.
-// Only the rounding of the panel's edges to pixels (or a handler told of a point off the
-// screen) could still leave no pixel of the bar on the screen: then the panel comes back by
-// whole pixels until a row and a column of the bar show. While the pointer stays on the
-// screen this changes nothing.
+// so the point of the bar a drag holds stays on the screen, and the bar can be taken again
+// where the pointer left it. A drag re-anchored by a second button pressed away from the bar,
+// or the rounding of the panel's edges, could still leave no pixel of the bar to press: then
+// the bar comes back wholly onto the screen along the edges it left, so that its whole
+// length can be taken again. While any of it can be pressed, the panel moves as the pointer
+// says.
 void KeepBarOnScreen() {
+    if (BarWithinReach())
+        return;
     const tk::View& v = tk::CurrentView();
-    const double pixel = 1 / v.Scale;
-    for (int step = 0; step < 4 && tk::ControlRect(Bar).Empty(); ++step) {
-        const tk::PxRect bar = tk::FullRect(Bar);
-        double dx = 0, dy = 0; // in pixels
-        if (bar.Right() <= 0)
-            dx = 1.0 - bar.Right();
-        else if (bar.X >= v.Width)
-            dx = v.Width - 1.0 - bar.X;
-        if (bar.Bottom() <= 0)
-            dy = 1.0 - bar.Bottom();
-        else if (bar.Y >= v.Height)
-            dy = v.Height - 1.0 - bar.Y;
-        Tools.SetLeft(Tools.Left() + static_cast<float>(dx * pixel));
-        Tools.SetTop(Tools.Top() + static_cast<float>(dy * pixel));
-    }
+    const tk::PxRect bar = tk::FullRect(Bar);
+    const int x = std::clamp(bar.X, std::min(0, v.Width - bar.W), std::max(0, v.Width - bar.W));
+    const int y = std::clamp(bar.Y, std::min(0, v.Height - bar.H), std::max(0, v.Height - bar.H));
+    const double twips = 1 / v.Scale;
+    Tools.SetLeft(Tools.Left() + static_cast<float>((x - bar.X) * twips));
+    Tools.SetTop(Tools.Top() + static_cast<float>((y - bar.Y) * twips));
 }
 
 } // namespace

@@ -40,11 +40,14 @@ bool Clicks(int button) { return button == LeftButton || button == RightButton; 
 // and small enough that no sum of such positions, their twips or their pixel edges overflows.
 constexpr double FarOff = 1 << 24;
 
-// A host's position made safe: false for a coordinate that is no number (it is dropped);
-// otherwise each is held within FarOff of the surface.
+// A host's position made safe: a coordinate that is no number is dropped, and the pointer's
+// last one stands in (the event's buttons are still real: a release must still end a press);
+// each is held within FarOff of the surface.
 bool Clean(double& x, double& y) {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return false;
+    if (!std::isfinite(x))
+        x = pointerX;
+    if (!std::isfinite(y))
+        y = pointerY;
     const View& v = CurrentView();
     x = std::clamp(x, -FarOff, v.Width + FarOff);
     y = std::clamp(y, -FarOff, v.Height + FarOff);
@@ -410,7 +413,7 @@ void WindowChanged() {
 }
 
 void AfterEvent() {
-    if (InEvent() || !DeliverLost() || !KeysTaken())
+    if (InEvent() || !DeliverLost() || !TakesInput())
         return;
     if (checkHeld && HasHost()) {
         // A key let go where the window could not see it (in a dialog's own loop, say) is up
@@ -422,6 +425,8 @@ void AfterEvent() {
             }
     }
     checkHeld = false;
+    // Also without the keyboard focus: pointer input is taken without it, and the keys let go
+    // meanwhile must not count as held for it.
     DeliverMissed();
 }
 
