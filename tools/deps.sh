@@ -19,7 +19,7 @@ run=(qt6-wayland)
 case "${1:-build}" in
   run) need+=("${run[@]}") ;;
   # imagemagick: import, for tests/xvfb; weston: tests/wayland runs the game under it.
-  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${run[@]}" weston
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool x11-utils imagemagick "${run[@]}" weston
                "${web[@]}" "${windows[@]}") ;;
   web) need=("${web[@]}") ;;
   windows) need=("${windows[@]}") ;;
