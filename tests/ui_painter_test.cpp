@@ -230,5 +230,81 @@ TEST_F(Painter, AFullRepaintDrawsEachTileOnceAndTheBackgroundOnlyBetween) {
     EXPECT_EQ(tilePixels + backgroundPixels, 1024LL * 768);
 }
 
+// Which source rows a picture's rows take at the common tile sizes: 32 pixels shrunk to the 30
+// of a tile at 100 % drop rows 8 and 24 and keep 7 and 23, where the pieces' eyes and feet
+// are; grown, every row shows.
+TEST(PictureSampler, DropsTheRowsAfterTheTiesNotTheRowsBefore) {
+    struct Case {
+        int target;
+        std::vector<int> dropped;
+    };
+    const Case cases[] = {{30, {8, 24}}, {31, {16}}, {32, {}}, {45, {}}, {60, {}}, {16, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<int> taken(32, 0);
+        for (int i = 0; i < c.target; ++i)
+            ++taken[static_cast<std::size_t>(tk::SourcePixel(i, c.target, 32))];
+        std::vector<int> dropped;
+        for (int k = 0; k < 32; ++k)
+            if (!taken[static_cast<std::size_t>(k)])
+                dropped.push_back(k);
+        if (c.target == 16) // halved: every second row, the first of each pair
+            EXPECT_EQ(dropped.size(), 16u) << "rows 1, 3, ... go";
+        else
+            EXPECT_EQ(dropped, c.dropped);
+    }
+}
+
+// The level-1 soldier keeps both eyes wherever it is drawn: on the tile's rows that show its
+// face, two dark eyes with its skin between them, at 100 %, 125 %, 150 % and 200 %.
+TEST_F(Painter, TheSoldiersEyesShowAtEveryCommonTileSize) {
+    const int tile = At(5, 5);
+    frmMain::Board.SetPicture(tile, TilePics[4]); // resource 104, the level-1 soldier
+    ASSERT_EQ(TilePics[4]->Source, 104);
+    host.Canvas.KeepPixels = true;
+    for (double s : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(s);
+        tk::View v;
+        v.Scale = s / 15.0;
+        v.Width = static_cast<int>(1024 * s);
+        v.Height = static_cast<int>(768 * s);
+        tk::SetView(v);
+        host.Invalidated.assign(1, tk::TileRect(tile));
+        host.Paint();
+        const int at = IndexOf([&](const Op& op) {
+            return op.What == Op::Picture && op.Rect == tk::TileRect(tile);
+        });
+        ASSERT_GE(at, 0);
+        const Op& op = Ops()[static_cast<std::size_t>(at)];
+        ASSERT_EQ(op.Source, 104);
+        ASSERT_EQ(op.Pixels.size(), static_cast<std::size_t>(op.Rect.W) * op.Rect.H);
+        const auto dark = [&](int x, int y) {
+            const std::uint32_t p = op.Pixels[static_cast<std::size_t>(y * op.Rect.W + x)];
+            return ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+        };
+        // The face: source columns 14 to 19 of row 7 (skin, eye, skin, skin, eye, skin).
+        int rowsWithTwoEyes = 0;
+        for (int y = 0; y < op.Rect.H; ++y) {
+            if (tk::SourcePixel(y, op.Rect.H, 32) != 7)
+                continue;
+            int runs = 0;
+            bool inRun = false;
+            for (int x = 0; x < op.Rect.W; ++x) {
+                const int sx = tk::SourcePixel(x, op.Rect.W, 32);
+                if (sx < 14 || sx > 19)
+                    continue;
+                if (dark(x, y) && !inRun)
+                    ++runs;
+                inRun = dark(x, y);
+            }
+            EXPECT_EQ(runs, 2) << "row " << y;
+            rowsWithTwoEyes += runs == 2;
+        }
+        EXPECT_GE(rowsWithTwoEyes, 1);
+    }
+    host.Canvas.KeepPixels = false;
+    host.SetScreenPixels(1024, 768);
+}
+
 } // namespace
 } // namespace ui_tests

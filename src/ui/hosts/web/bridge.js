@@ -111,7 +111,12 @@ mergeInto(LibraryManager.library, {
       again.type = 'button';
       again.className = 'morva-button';
       again.textContent = 'Start again';
-      again.addEventListener('click', function() { location.reload(); });
+      // A new game, as the first one was: the island the address names is the one just played.
+      again.addEventListener('click', function() {
+        var url = new URL(location.href);
+        url.searchParams.delete('island');
+        location.replace(url.href);
+      });
       screen.appendChild(again);
       var notes = document.createElement('p');
       notes.className = 'morva-notes';
@@ -177,8 +182,8 @@ mergeInto(LibraryManager.library, {
 
   js_picture_shared__deps: ['$MorvaPage'],
   js_picture_shared: function(width, height, source) {
-    var cached = source > 0 ? MorvaPage.bySource[source] : null;
-    if (!cached || cached.width !== width || cached.height !== height) return 0;
+    var cached = source > 0 ? MorvaPage.bySource[source + ' ' + width + ' ' + height] : null;
+    if (!cached) return 0;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = cached;
     return id;
@@ -191,7 +196,7 @@ mergeInto(LibraryManager.library, {
     // One copy of the bytes as they lie; the game has put them in the canvas's order.
     var bytes = new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4));
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (source > 0) MorvaPage.bySource[source] = canvas;
+    if (source > 0) MorvaPage.bySource[source + ' ' + width + ' ' + height] = canvas;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = canvas;
     return id;
@@ -341,6 +346,29 @@ mergeInto(LibraryManager.library, {
       MorvaPage.button(row, 'Cancel', function() { done(''); });
       field.focus();
     });
+  },
+
+  js_island_asked: function() {
+    var asked = new URLSearchParams(location.search).get('island');
+    return asked === null ? 0 : allocateUTF8(asked);
+  },
+  js_set_title: function(titlePtr, islandPtr) {
+    document.title = UTF8ToString(titlePtr);
+    // A page opened from a file may not change its address; its title still names the island.
+    try {
+      var url = new URL(location.href);
+      url.searchParams.set('island', UTF8ToString(islandPtr));
+      history.replaceState(history.state, '', url.href);
+    } catch (e) {}
+  },
+  js_show_notice: function(textPtr) {
+    var notice = document.createElement('div');
+    notice.className = 'morva-notice';
+    notice.id = 'morva-notice';
+    notice.setAttribute('role', 'status');
+    notice.textContent = UTF8ToString(textPtr);
+    document.body.appendChild(notice);
+    window.addEventListener('pointerdown', function() { notice.remove(); }, { once: true });
   },
 
   js_report_fatal__deps: ['$MorvaPage'],

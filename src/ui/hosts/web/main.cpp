@@ -7,10 +7,12 @@
 int DescribedKeyHeld() { return frmMain::KeyHeld; }
 #endif
 
-/// Lays out the window, runs the load event, then the game's event loop until the game ends.
+/// Reads the island the address asks for, lays out the window, runs the load event, then the
+/// game's event loop until the game ends.
 int main() {
     static tk::WebHost host;
     tk::SetHost(&host);
+    host.ReadAddress();
     frmMain::CreateControls();
     tk::Deliver(frmMain::Form_Load);
     if (!tk::Ended())
