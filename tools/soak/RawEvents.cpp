@@ -86,7 +86,13 @@ struct Fuzz {
         Res.FaultEvent = Res.Events;
     }
     void Note(Context c, const std::string& what) {
-        std::string line = "#" + std::to_string(Res.Events) + " " + NameOf(c) + ": " + what;
+        // Appended piece by piece: one operator+ chain here trips a false -Wrestrict of GCC 12.
+        std::string line = "#";
+        line += std::to_string(Res.Events);
+        line += ' ';
+        line += NameOf(c);
+        line += ": ";
+        line += what;
         if (Opt.Verbose)
             std::printf("%s\n", line.c_str());
         Res.Last.push_back(std::move(line));
