@@ -22,9 +22,10 @@ seq 1 "$seeds" | xargs -P "$jobs" -I{} sh -c \
     '"$1" --seed {} --events "$2" >"$3/{}.out" 2>"$3/{}.err" || echo {} >>"$3/failed"' \
     sh "$build/tools/soak/morva_rawfuzz" "$events" "$out"
 seconds=$(( $(date +%s) - start ))
+# Each line: "seed S name value name value ...": the values summed by name, in line order.
 cat "$out"/*.out | awk -v seconds="$seconds" -v jobs="$jobs" '
-  { for (i = 3; i < NF; i += 2) sum[$i] += $(i + 1); if (!($3 in seen)) order[++n] = $3; seen[$3] = 1
-    for (i = 3; i < NF; i += 2) if (!($i in known)) { known[$i] = 1; names[++m] = $i } ; seeds++ }
+  { for (i = 3; i < NF; i += 2) { if (!($i in sum)) names[++m] = $i; sum[$i] += $(i + 1) }
+    seeds++ }
   END { printf "seeds %d, wall time %d s on %d processes\n", seeds, seconds, jobs
         for (k = 1; k <= m; ++k) printf "%-16s %d\n", names[k], sum[names[k]] }'
 if [ -s "$out/failed" ]; then
