@@ -49,7 +49,8 @@ mergeInto(LibraryManager.library, {
       return 1;
     },
     // One overlay at a time takes every click and key of the page until it is answered.
-    overlay: function(onKey, modal) {
+    // `place`, when given, puts it back inside the window whenever the window changes size.
+    overlay: function(onKey, modal, place) {
       var back = document.createElement('div');
       back.className = 'morva-backdrop' + (modal ? ' morva-modal' : '');
       // As on the game's canvas, a finger neither zooms nor pans the page under the overlay:
@@ -59,9 +60,11 @@ mergeInto(LibraryManager.library, {
       document.body.appendChild(back);
       var page = MorvaPage.page();
       page.dialog = { key: onKey };
+      if (place) window.addEventListener('resize', place);
       return {
         back: back,
         close: function() {
+          if (place) window.removeEventListener('resize', place);
           page.dialog = null;
           back.remove();
         }
@@ -278,13 +281,21 @@ mergeInto(LibraryManager.library, {
   js_popup_menu: function(itemsPtr, x, y) {
     var items = UTF8ToString(itemsPtr).split('\n');
     return Asyncify.handleSleep(function(wakeUp) {
+      var menu = document.createElement('div');
+      // At the pointer, kept in the window, also when the window changes size while it is open:
+      // the board waits under it as it was drawn, so the menu stays beside the tile it is for
+      // unless the window's edge has come past it.
+      function place() {
+        var r = menu.getBoundingClientRect();
+        menu.style.left = Math.max(0, Math.min(x, window.innerWidth - r.width)) + 'px';
+        menu.style.top = Math.max(0, Math.min(y, window.innerHeight - r.height)) + 'px';
+      }
       var o = MorvaPage.overlay(function(e) {
         if (e.key === 'Escape') { e.preventDefault(); done(-1); }
-      }, false);
+      }, false, place);
       function done(i) { o.close(); wakeUp(i); }
       // A click beside the menu closes it without a choice.
       o.back.addEventListener('mousedown', function(e) { if (e.target === o.back) done(-1); });
-      var menu = document.createElement('div');
       menu.className = 'morva-menu';
       menu.setAttribute('role', 'menu');
       items.forEach(function(item, i) {
@@ -296,11 +307,7 @@ mergeInto(LibraryManager.library, {
         menu.appendChild(it);
       });
       o.back.appendChild(menu);
-      // At the pointer, kept on the page.
-      var r = menu.getBoundingClientRect();
-      var px = Math.min(x, window.innerWidth - r.width), py = Math.min(y, window.innerHeight - r.height);
-      menu.style.left = Math.max(0, px) + 'px';
-      menu.style.top = Math.max(0, py) + 'px';
+      place();
     });
   },
 

@@ -2,11 +2,6 @@
 #include "ui/frmMain.h"
 #include "ui/hosts/web/WebHost.h"
 
-#ifdef MORVA_WEB_DESCRIBE
-/// The game's held-key flag, for the tests' view of the window (Describe.cpp).
-int DescribedKeyHeld() { return frmMain::KeyHeld; }
-#endif
-
 /// Reads the island the address asks for, lays out the window, runs the load event, then the
 /// game's event loop until the game ends.
 int main() {
