@@ -316,7 +316,8 @@ TEST_F(Router, AnyCoordinateIsTakenSafely) {
     const int tile = At(12, 12);
     const Point onTile = TileCentre(tile);
     for (const double odd : {nan, inf, -inf}) {
-        for (const auto& [ox, oy] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        for (const auto& which : {std::pair{true, false}, {false, true}, {true, true}}) {
+            const bool ox = which.first, oy = which.second;
             SCOPED_TRACE(std::to_string(odd) + (ox ? " x" : "") + (oy ? " y" : ""));
             Restart();
             const auto at = [&](const Point& p) { return Point{ox ? odd : p.X, oy ? odd : p.Y}; };
