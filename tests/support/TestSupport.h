@@ -26,6 +26,20 @@ struct ScratchDir {
 
 /// The names of the entries of `dir` (none when it cannot be read).
 std::vector<std::string> Entries(const std::filesystem::path& dir);
+/// Which of some directories had an entry made or removed in them since construction, seen
+/// from outside: each existing one's modification time is set a year back, and any entry
+/// made in it, even one deleted again at once (the temporary picture file), moves it to now.
+class DirWrites {
+public:
+    explicit DirWrites(std::vector<std::filesystem::path> dirs);
+    /// True when `dir` (one of those given) exists and an entry was made or removed in it.
+    bool Written(const std::filesystem::path& dir) const;
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+    std::vector<std::filesystem::file_time_type> marks_;
+};
+
 /// The whole contents of file `p` (empty when it cannot be read).
 std::string Slurp(const std::filesystem::path& p);
 /// Writes `text` to file `p`, replacing what it held.

@@ -18,10 +18,9 @@ struct Resource {
     std::size_t Size;
 };
 
-/// The resources compiled into the program.
+/// The resources compiled into the program. The table itself is not const, so that a fault
+/// test may change an entry in place for a while (tests/support/SwappedResource.h).
 const std::vector<Resource>& EmbeddedResources();
-/// Replaces the resource table (fault tests); nullptr brings the embedded one back.
-void SetResourceTable(const std::vector<Resource>* table);
 /// Reads resource `id` of type `type` as bytes; false when there is none.
 bool ReadResource(int id, const std::string& type, std::vector<std::uint8_t>& bytes);
 
