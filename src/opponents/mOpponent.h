@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ui/toolkit/Toolkit.h"
+
 namespace mOpponent {
 
 // Turn cycle.
@@ -24,6 +26,9 @@ void AddDead(std::int16_t p);
 void KillPlayer(std::int16_t p);
 /// Colours the tool panel for player `p`.
 void ShowPlayerColour(std::int16_t p);
+/// The tool panel's colour on player `p`'s turn; the window's own colour for the human (1) and
+/// for a number that names no opponent.
+tk::Colour PanelColour(std::int16_t p);
 /// Shows or hides the command labels 0 to 3.
 void ShowButtons(std::int16_t Visible);
 /// Gives every tile its move and attack rights back and pays every castle its income (30 to
