@@ -49,6 +49,7 @@ std::vector<std::string> Entries(const std::filesystem::path& dir) {
     return names;
 }
 
+#ifndef _WIN32
 DirWrites::DirWrites(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
     namespace fs = std::filesystem;
     for (const fs::path& d : dirs_) {
@@ -78,6 +79,9 @@ bool DirWrites::Written(const std::filesystem::path& dir) const {
     ADD_FAILURE() << dir << " is not one of the directories watched";
     return false;
 }
+
+DirWrites::~DirWrites() = default;
+#endif
 
 std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
     }
     // The panel's colour of each player, the human (1) first.
     std::string players;
-    for (std::int16_t p = 1; p <= 7; ++p)
-        players += (p > 1 ? "," : "") + std::to_string(mOpponent::PanelColour(p));
+    for (std::int16_t p = 1; p <= 7; ++p) {
+        if (p > 1)
+            players += ',';
+        players += std::to_string(mOpponent::PanelColour(p));
+    }
     std::printf("{\"window\":%s,\"players\":[%s]}\n", tk::DescribeWindow(false).c_str(),
                 players.c_str());
     return 0;
