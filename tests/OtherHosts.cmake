@@ -40,10 +40,18 @@ if(MORVA_TEST_WEB)
   foreach(file ${web_test_files})
     get_filename_component(name ${file} NAME_WE)
     string(REGEX MATCH "^(firefox|webkit)" engine ${name})
-    if(NOT engine)
+    if(name STREQUAL "site")
+      # The site's checks (a new build, the file page, overlays, Back) run in both browsers.
+      set(engine "chromium;firefox")
+    elseif(NOT engine)
       set(engine chromium)
     endif()
-    add_test(NAME web_${name} COMMAND node --test --test-reporter=spec ${file})
+    set(command node --test --test-reporter=spec ${file})
+    if(engine STREQUAL "webkit")
+      # MiniBrowser is a window: it draws on a private X server of its own.
+      set(command bash ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 1280x1024x24 ${command})
+    endif()
+    add_test(NAME web_${name} COMMAND ${command})
     set_tests_properties(web_${name} PROPERTIES
       FIXTURES_REQUIRED "web_build;web_node_modules" LABELS "web;${engine}" TIMEOUT 900
       ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -792,59 +793,73 @@ TEST_F(QtWindow, ClockRunsOnAndTheProgramKnowsItsFolder) {
     EXPECT_FALSE(host->AppPath().empty());
 }
 
-TEST_F(QtWindow, YesNoQuestionAnswersTheButtonChosen) {
-    QString title;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
-        box->button(QMessageBox::Yes)->click();
-    });
-    EXPECT_TRUE(host->AskYesNo("Morva Query", "Play again?"));
-    EXPECT_EQ(title, QStringLiteral("Morva Query"));
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        box->button(QMessageBox::No)->click();
-    });
-    EXPECT_FALSE(host->AskYesNo("Morva Query", "Play again?"));
-}
-
-TEST_F(QtWindow, InputBoxAnswersTheTextOrNothingOnCancel) {
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->textValue().isEmpty());
-        dialog->setTextValue(QStringLiteral("250"));
-        dialog->accept();
-    });
-    EXPECT_EQ(host->InputBox("How much money?", "Change Money"), "250");
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setTextValue(QStringLiteral("7"));
-        dialog->reject();
-    });
-    EXPECT_EQ(host->InputBox("How much money?", "Change Money"), "");
-}
-
-TEST_F(QtWindow, PopupMenuAnswersTheChosenItem) {
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 3);
-        menu->setActiveAction(menu->actions().at(1));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(menu, &enter);
-    });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), 1);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        menu->close();
-    });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
+// Each of the host's dialogs opened for real and answered through its own widget, as a player
+// would: the game's call answers what was chosen, and a dialog dismissed answers nothing.
+TEST_F(QtWindow, EachDialogAnswersWhatThePlayerChose) {
+    struct Case {
+        const char* What;
+        std::function<std::string()> Ask;  ///< the game's call, its answer as text
+        std::function<void(QWidget*)> Act; ///< what the player does in the open dialog
+        bool Popup;                        ///< a menu: the active popup, not a modal dialog
+        std::string Answer;
+    };
+    const auto question = [this] { return host->AskYesNo("Morva Query", "Play again?") ? "yes" : "no"; };
+    const auto input = [this] { return host->InputBox("How much money?", "Change Money"); };
+    const auto menu = [this] { return std::to_string(host->PopupMenu(frmMain::MenuItems)); };
+    const auto press = [](QMessageBox::StandardButton which) {
+        return [which](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Morva Query"));
+            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+            box->button(which)->click();
+        };
+    };
+    const auto type = [](const char* text, bool accept) {
+        return [text, accept](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->textValue().isEmpty());
+            dialog->setTextValue(QString::fromUtf8(text));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        };
+    };
+    const Case cases[] = {
+        {"Yes", question, press(QMessageBox::Yes), false, "yes"},
+        {"No", question, press(QMessageBox::No), false, "no"},
+        {"250 typed", input, type("250", true), false, "250"},
+        {"7 typed and cancelled", input, type("7", false), false, ""},
+        {"the second item", menu,
+         [](QWidget* w) {
+             auto* m = qobject_cast<QMenu*>(w);
+             ASSERT_NE(m, nullptr);
+             ASSERT_EQ(m->actions().size(), 3);
+             m->setActiveAction(m->actions().at(1));
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(m, &enter);
+         },
+         true, "1"},
+        {"the menu closed", menu,
+         [](QWidget* w) {
+             auto* m = qobject_cast<QMenu*>(w);
+             ASSERT_NE(m, nullptr);
+             m->close();
+         },
+         true, "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            acted = true;
+            c.Act(c.Popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget());
+        });
+        EXPECT_EQ(c.Ask(), c.Answer);
+        EXPECT_TRUE(acted);
+    }
 }
 
 TEST_F(QtWindow, HeldKeyAndRightReleaseOpenTheMenuAndChangeMoneyTakesTheTypedAmount) {

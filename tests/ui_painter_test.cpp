@@ -169,25 +169,40 @@ TEST_F(Painter, ThePortraitShowsAtItsOwnSizeAtEveryScale) {
     host.SetScreenPixels(1024, 768);
 }
 
+// The panel's frame and rules as the screen shows them at 1024 x 768, the panel where it
+// starts: one pixel wide, white on the top and left edges and the inner rules, dark grey on
+// the bottom and right edges, each drawn after every child of the panel, so none covers them.
 TEST_F(Painter, ThePanelsFrameLinesLieAboveItsChildren) {
     host.PaintAll();
-    const tk::PxRect panel = tk::FullRect(Tools), shown = tk::ControlRect(Tools);
+    const tk::PxRect shown = tk::ControlRect(Tools);
+    ASSERT_EQ(shown, (tk::PxRect{8, 40, 281, 121}));
     int lastChild = -1;
     for (std::size_t i = 0; i < Ops().size(); ++i)
         if (Ops()[i].What != Op::Fill && shown.Contains(Ops()[i].Rect))
             lastChild = static_cast<int>(i);
     ASSERT_GE(lastChild, 0);
-    for (const tk::Line& line : Tools.Lines()) {
-        SCOPED_TRACE(line.Name);
-        const int x1 = tk::Edge(panel.X, line.X1), x2 = tk::Edge(panel.X, line.X2);
-        const int y1 = tk::Edge(panel.Y, line.Y1), y2 = tk::Edge(panel.Y, line.Y2);
-        const tk::PxRect r = tk::Intersect(
-            {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1},
-            shown);
-        const int at = IndexOf([&](const Op& op) {
-            return op.What == Op::Fill && op.Rect == r && op.Color == line.Color &&
-                   &op - Ops().data() > lastChild;
-        });
+    struct Line {
+        const char* Role;
+        tk::PxRect Rect;
+        tk::Colour Colour;
+    };
+    const Line lines[] = {
+        {"top edge", {8, 40, 281, 1}, 0xFFFFFF},
+        {"left edge", {8, 40, 1, 121}, 0xFFFFFF},
+        {"bottom edge", {8, 157, 281, 1}, 0x404040},
+        {"right edge", {286, 40, 1, 121}, 0x404040},
+        {"under the title bar", {8, 56, 281, 1}, 0xFFFFFF},
+        {"above the message line", {8, 140, 281, 1}, 0xFFFFFF},
+        {"right of the portrait", {92, 56, 1, 85}, 0xFFFFFF},
+        {"left of the command buttons", {200, 56, 1, 85}, 0xFFFFFF},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.Role);
+        int at = -1;
+        for (std::size_t i = 0; i < Ops().size(); ++i)
+            if (Ops()[i].What == Op::Fill && Ops()[i].Rect == line.Rect &&
+                Ops()[i].Color == line.Colour)
+                at = static_cast<int>(i);
         EXPECT_GT(at, lastChild);
     }
 }

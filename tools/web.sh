@@ -95,6 +95,7 @@ node_modules() {
     # Playwright's and Puppeteer's own browsers cannot be downloaded here: the tests drive
     # Debian's Chromium and Firefox.
     if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/puppeteer-core ] ||
+       [ ! -d tests/web/node_modules/pngjs ] ||
        [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
         (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     fi

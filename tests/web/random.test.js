@@ -1,7 +1,9 @@
 // A few thousand random actions on the page, during the human's turns and the opponents'
 // rounds alike: clicks of either button anywhere, moves, drags, held keys, dialogs answered
 // at random, games ended and started again. Afterwards the page must still paint and must
-// have reported no error. MORVA_WEB_ACTIONS and MORVA_WEB_SEED change the run.
+// have reported no error. MORVA_WEB_ACTIONS and MORVA_WEB_SEED change the run; the seed is
+// fixed unless MORVA_WEB_SEED=clock asks for one from the time, and it is printed before the
+// first action, so that a run that hangs or dies can be repeated too.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, it } = require('node:test');
@@ -9,7 +11,10 @@ const t = require('./support.js');
 const { moneyTexts } = require('./money_texts.js');
 
 const actions = Number(process.env.MORVA_WEB_ACTIONS || 3000);
-const seed = Number(process.env.MORVA_WEB_SEED || Date.now() % 1000000);
+const seedAsked = process.env.MORVA_WEB_SEED || '1';
+const seed = seedAsked === 'clock' ? Date.now() % 1000000 : Number(seedAsked);
+if (!Number.isSafeInteger(seed)) throw new Error(`MORVA_WEB_SEED is no whole number: ${seedAsked}`);
+console.log(`# random actions: seed ${seed} (repeat with MORVA_WEB_SEED=${seed})`);
 const texts = moneyTexts();
 
 // mulberry32: a small seedable generator, so that a failing run can be repeated.
