@@ -58,7 +58,8 @@ void TrainAt(std::int16_t c);
 /// adds the troop to that tile's hunters; none when no such tile exists.
 void ChooseTargets();
 /// When the style of CurPlayer's castle lets them march, moves each of its troops that can move
-/// and is not yet beside its target one tile toward it.
+/// and whose target lies outside its striking reach one tile toward it (a mage right beside its
+/// target marches too, to reach its striking distance).
 void MarchTroops();
 /// The direction (1 up, 2 down, 3 right, 4 left, 0 none) of the step from `a` toward `t` onto
 /// free land in the slots, which the caller filled for `a`.
