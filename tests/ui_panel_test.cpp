@@ -186,12 +186,17 @@ TEST_F(Panel, ShowErrShowsItsWordsBeforeTheHandlerGoesOn) {
     EXPECT_TRUE(painted("Later"));
 }
 
-TEST_F(Panel, PutCaptionShowsAndEnablesTheLabel) {
+// A caption put on a hidden, disabled label makes it one the player can use: a click on it does
+// what its caption says.
+TEST_F(Panel, PutCaptionMakesTheLabelOneAClickUses) {
     frmMain::lButton[2].SetVisible(false);
     frmMain::lButton[2].SetEnabled(false);
+    ASSERT_FALSE(host.ClickButton(2));
     frmMain::PutCaption(2, "Level Up");
-    EXPECT_TRUE(Usable(2));
     EXPECT_EQ(Cap(2), "Level Up");
+    ASSERT_TRUE(host.ClickButton(2));
+    EXPECT_EQ(Mode, ModeUpgrade);
+    EXPECT_EQ(lMessages.Caption().rfind(" Upgrade what troop?", 0), 0u) << lMessages.Caption();
 }
 
 TEST_F(Panel, ShowingANonTileChangesNoRecordOrPicture) {
