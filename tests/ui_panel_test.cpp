@@ -200,11 +200,11 @@ TEST_F(Panel, PutCaptionMakesTheLabelOneAClickUses) {
 }
 
 TEST_F(Panel, ShowingANonTileChangesNoRecordOrPicture) {
-    const long long changes = host.TileChanges();
+    const std::vector<const tk::Picture*> before = BoardPictures();
     const std::int32_t kind = KindCastle;
     const std::int16_t none = NoTile;
     frmMain::ShowSeleted(kind, none);
-    EXPECT_EQ(host.TileChanges(), changes);
+    EXPECT_EQ(BoardPictures(), before);
     EXPECT_FALSE(frmMain::lButton[0].Enabled());
 }
 
@@ -219,9 +219,9 @@ TEST_F(Highlight, NothingIsLitWithoutASelection) {
     NearVert[1] = At(4, 3);
     NearHorz[0] = At(3, 2);
     NearHorz[1] = At(3, 4);
-    const long long changes = host.TileChanges();
+    const std::vector<const tk::Picture*> before = BoardPictures();
     frmMain::HighlightTiles(True);
-    EXPECT_EQ(host.TileChanges(), changes);
+    EXPECT_EQ(BoardPictures(), before);
 }
 
 TEST_F(Highlight, SoldierAtTheRowEndLightsOnlyTouchingTiles) {
