@@ -309,7 +309,8 @@ Target PointerUp(double x, double y, int button, int buttons, int shift, bool* c
     if (!Clicks(button) || !TakesInput())
         return t;
     // What lies on top under the pointer now (after the mouse-up, which may have changed
-    // the board or the panel): a control lying over the one pressed takes the release.
+    // the board or the panel). The release went to the pressed target all the same; a control
+    // lying over it now only keeps the click from it.
     const Target over = HitTest(x, y);
     if (t.tile >= 0) {
         // The click goes to the image only if the pointer is still over it, not over the
