@@ -92,12 +92,18 @@ void FormWindow::Pointer(QMouseEvent& event) {
     const int button = ButtonCode(event.button()), buttons = ButtonState(event.buttons());
     const int shift = ShiftState(event.modifiers());
     // A quick second press comes as a double click (through mousePressEvent): a press too.
-    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick) {
+        // A press asks for the keyboard too, as a click on a window does on most desktops.
+        if (!hasFocus()) {
+            activateWindow();
+            setFocus(Qt::MouseFocusReason);
+        }
         tk::platform::PointerDown(p.x(), p.y(), button, buttons, shift);
-    else if (event.type() == QEvent::MouseButtonRelease)
+    } else if (event.type() == QEvent::MouseButtonRelease) {
         tk::platform::PointerUp(p.x(), p.y(), button, buttons, shift);
-    else
+    } else {
         tk::platform::PointerMove(p.x(), p.y(), buttons, shift);
+    }
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

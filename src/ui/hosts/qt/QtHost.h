@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QObject>
 #include <QTimer>
 
 #include "ui/hosts/qt/QtCanvas.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -46,16 +47,13 @@ NativePicture& NativeOf(const tk::Picture& picture) {
 }
 
 // Qt's keys and the layer's codes for them, where they are not the same number.
-struct KeyName {
-    int Qt, Code;
-};
-constexpr KeyName Keys[] = {{Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},
-                            {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},  {Qt::Key_Shift, 16},
-                            {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},    {Qt::Key_Pause, 19},
-                            {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27}, {Qt::Key_PageUp, 33},
-                            {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},
-                            {Qt::Key_Left, 37},     {Qt::Key_Up, 38},     {Qt::Key_Right, 39},
-                            {Qt::Key_Down, 40},     {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46}};
+constexpr std::pair<int, int> Keys[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9},  {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
+    {Qt::Key_Pause, 19},    {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},  {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},      {Qt::Key_Home, 36},    {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},    {Qt::Key_Down, 40},    {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46}};
 
 } // namespace
 
@@ -84,9 +82,9 @@ int KeyCode(const QKeyEvent& event) {
         return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
-    for (const KeyName& k : Keys)
-        if (k.Qt == key)
-            return k.Code;
+    for (const auto& [qtKey, code] : Keys)
+        if (qtKey == key)
+            return code;
     // Any other key by the character it types, or none: Qt's own codes mean other keys here.
     const QString text = event.text();
     return text.size() == 1 ? tk::platform::KeyOfCharacter(text.at(0).unicode()) : 0;
