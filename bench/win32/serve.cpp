@@ -17,12 +17,28 @@
 
 namespace {
 
-tk::Win32Host* host = nullptr;
 bool ready = false, enabled = true;
+
+// The game's window: the visible top-level window of this thread (the commands' window is
+// message-only, never top-level), found through Windows rather than the host's insides.
+HWND GameWindow() {
+    static HWND found = nullptr;
+    if (!found)
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM) -> BOOL {
+                if (!IsWindowVisible(hwnd))
+                    return TRUE;
+                found = hwnd;
+                return FALSE;
+            },
+            0);
+    return found;
+}
 
 std::string Centre(const tk::PxRect& r) {
     POINT p{r.X + r.W / 2, r.Y + r.H / 2};
-    ClientToScreen(host->Window().Handle(), &p);
+    ClientToScreen(GameWindow(), &p);
     return "at " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
@@ -41,7 +57,7 @@ LRESULT CALLBACK Commands(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!ready) {
             // The message loop runs: the window has had its first paint.
             ready = true;
-            bench::SayReady(host->Window().Handle());
+            bench::SayReady(GameWindow());
         }
         // Polled rather than told: a round lasts seconds, and its end is waited for, not timed.
         const bool now = frmMain::Form.Enabled();
@@ -60,16 +76,15 @@ int main() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // The island the in-memory host plays with seed 2, as the Qt window's served board.
     tk::AskIsland(2);
-    tk::Win32Host program(instance);
-    host = &program;
-    tk::SetHost(host);
+    tk::Win32Host host(instance);
+    tk::SetHost(&host);
     frmMain::CreateControls();
-    if (!host->BuildWindow())
+    if (!host.BuildWindow())
         return 1;
     if (!tk::Deliver(frmMain::Form_Load) || tk::Ended() || !bench::PlaceServeBoard())
         return 1;
     tk::Deliver(bench::Fixture);
-    host->ShowWindow();
+    host.ShowWindow();
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = Commands;
@@ -82,5 +97,5 @@ int main() {
         return 1;
     SetTimer(commands, 1, 25, nullptr);
     bench::PostStdinLines(commands);
-    return host->Run();
+    return host.Run();
 }
