@@ -14,43 +14,7 @@ const t = require('./support.js');
 
 const Firefox = '/usr/bin/firefox-esr';
 const { TintedCastle } = t;
-
-// Updates, telemetry, safe browsing, captive portal and connectivity checks, add-on and plugin
-// updates, the new tab page's feeds, region and search look-ups, remote settings, studies.
-const quiet = {
-  'app.update.enabled': false, 'app.update.auto': false, 'app.update.checkInstallTime': false,
-  'app.update.disabledForTesting': true, 'app.update.staging.enabled': false,
-  'app.normandy.enabled': false, 'app.normandy.api_url': '', 'app.shield.optoutstudies.enabled': false,
-  'datareporting.policy.dataSubmissionEnabled': false, 'datareporting.healthreport.uploadEnabled': false,
-  'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false, 'toolkit.telemetry.server': '',
-  'toolkit.telemetry.archive.enabled': false, 'toolkit.telemetry.newProfilePing.enabled': false,
-  'toolkit.telemetry.shutdownPingSender.enabled': false, 'toolkit.telemetry.updatePing.enabled': false,
-  'toolkit.telemetry.bhrPing.enabled': false, 'toolkit.telemetry.firstShutdownPing.enabled': false,
-  'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
-  'browser.safebrowsing.downloads.enabled': false, 'browser.safebrowsing.downloads.remote.enabled': false,
-  'browser.safebrowsing.blockedURIs.enabled': false, 'browser.safebrowsing.provider.google4.updateURL': '',
-  'browser.safebrowsing.provider.google.updateURL': '', 'browser.safebrowsing.provider.mozilla.updateURL': '',
-  'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
-  'network.dns.disablePrefetch': true, 'network.prefetch-next': false, 'network.predictor.enabled': false,
-  'network.http.speculative-parallel-limit': 0,
-  'extensions.update.enabled': false, 'extensions.getAddons.cache.enabled': false,
-  'extensions.blocklist.enabled': false, 'extensions.systemAddon.update.enabled': false,
-  'browser.newtabpage.enabled': false, 'browser.newtabpage.activity-stream.feeds.telemetry': false,
-  'browser.newtabpage.activity-stream.telemetry': false,
-  'browser.newtabpage.activity-stream.feeds.system.topstories': false,
-  'browser.newtabpage.activity-stream.feeds.section.topstories': false,
-  'browser.newtabpage.activity-stream.default.sites': '',
-  'media.gmp-manager.url': '', 'media.gmp-manager.updateEnabled': false,
-  'media.gmp-gmpopenh264.enabled': false, 'media.gmp-widevinecdm.enabled': false,
-  'browser.region.network.url': '', 'browser.region.update.enabled': false,
-  'browser.search.update': false, 'browser.search.geoip.url': '',
-  'services.settings.server': 'http://127.0.0.1:9/', 'messaging-system.rsexperimentloader.enabled': false,
-  'security.remote_settings.crlite_filters.enabled': false,
-  'security.remote_settings.intermediates.enabled': false,
-  'geo.provider.network.url': '', 'identity.fxaccounts.enabled': false,
-  'browser.startup.page': 0, 'browser.startup.homepage': 'about:blank', 'startup.homepage_welcome_url': '',
-  'browser.aboutwelcome.enabled': false, 'browser.ping-centre.telemetry': false,
-};
+const quiet = t.FirefoxPrefs;
 
 let browser, server, url, profile;
 before(async () => {

@@ -45,6 +45,70 @@ async function launch(site = dist, options = {}) {
   };
 }
 
+// Updates, telemetry, safe browsing, captive portal and connectivity checks, add-on and plugin
+// updates, the new tab page's feeds, region and search look-ups, remote settings, studies.
+const FirefoxPrefs = {
+  'app.update.enabled': false, 'app.update.auto': false, 'app.update.checkInstallTime': false,
+  'app.update.disabledForTesting': true, 'app.update.staging.enabled': false,
+  'app.normandy.enabled': false, 'app.normandy.api_url': '', 'app.shield.optoutstudies.enabled': false,
+  'datareporting.policy.dataSubmissionEnabled': false, 'datareporting.healthreport.uploadEnabled': false,
+  'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false, 'toolkit.telemetry.server': '',
+  'toolkit.telemetry.archive.enabled': false, 'toolkit.telemetry.newProfilePing.enabled': false,
+  'toolkit.telemetry.shutdownPingSender.enabled': false, 'toolkit.telemetry.updatePing.enabled': false,
+  'toolkit.telemetry.bhrPing.enabled': false, 'toolkit.telemetry.firstShutdownPing.enabled': false,
+  'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+  'browser.safebrowsing.downloads.enabled': false, 'browser.safebrowsing.downloads.remote.enabled': false,
+  'browser.safebrowsing.blockedURIs.enabled': false, 'browser.safebrowsing.provider.google4.updateURL': '',
+  'browser.safebrowsing.provider.google.updateURL': '', 'browser.safebrowsing.provider.mozilla.updateURL': '',
+  'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
+  'network.dns.disablePrefetch': true, 'network.prefetch-next': false, 'network.predictor.enabled': false,
+  'network.http.speculative-parallel-limit': 0,
+  'extensions.update.enabled': false, 'extensions.getAddons.cache.enabled': false,
+  'extensions.blocklist.enabled': false, 'extensions.systemAddon.update.enabled': false,
+  'browser.newtabpage.enabled': false, 'browser.newtabpage.activity-stream.feeds.telemetry': false,
+  'browser.newtabpage.activity-stream.telemetry': false,
+  'browser.newtabpage.activity-stream.feeds.system.topstories': false,
+  'browser.newtabpage.activity-stream.feeds.section.topstories': false,
+  'browser.newtabpage.activity-stream.default.sites': '',
+  'media.gmp-manager.url': '', 'media.gmp-manager.updateEnabled': false,
+  'media.gmp-gmpopenh264.enabled': false, 'media.gmp-widevinecdm.enabled': false,
+  'browser.region.network.url': '', 'browser.region.update.enabled': false,
+  'browser.search.update': false, 'browser.search.geoip.url': '',
+  'services.settings.server': 'http://127.0.0.1:9/', 'messaging-system.rsexperimentloader.enabled': false,
+  'security.remote_settings.crlite_filters.enabled': false,
+  'security.remote_settings.intermediates.enabled': false,
+  'geo.provider.network.url': '', 'identity.fxaccounts.enabled': false,
+  'browser.startup.page': 0, 'browser.startup.homepage': 'about:blank', 'startup.homepage_welcome_url': '',
+  'browser.aboutwelcome.enabled': false, 'browser.ping-centre.telemetry': false,
+};
+
+/// Debian's Firefox ESR, headless, driven by Puppeteer over WebDriver BiDi, with a fresh
+/// profile that tries no connection of its own; the site served on 127.0.0.1. It answers what
+/// launch answers, so that openGame serves it too.
+async function launchFirefox(site = dist) {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-firefox-'));
+  const { server, url } = await start(site);
+  // Puppeteer is an ES module; PUPPETEER_SKIP_DOWNLOAD kept it from fetching a browser.
+  const { default: puppeteer } = await import('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: '/usr/bin/firefox-esr',
+    headless: true, userDataDir: profile, extraPrefsFirefox: FirefoxPrefs,
+    defaultViewport: { width: 1024, height: 768 },
+    // A release build takes the remote settings' server from the prefs only with this set.
+    env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
+  });
+  return {
+    context: { newPage: () => browser.newPage() }, url, server,
+    async close() {
+      await browser.close();
+      server.close();
+      server.closeAllConnections();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
 /// A fresh page with the game running; `errors` collects what the page reports as errors.
 async function openGame(browser) {
   const page = await browser.context.newPage();
@@ -125,7 +189,7 @@ function decodePng(buf) {
     }
   }
   return {
-    width, height,
+    width, height, bpp, pixels: out,
     /// The colour 0xRRGGBB at a pixel.
     at(x, y) {
       const i = y * stride + x * bpp;
@@ -311,6 +375,7 @@ async function withGame(browser, body) {
 }
 
 module.exports = {
+  FirefoxPrefs, launchFirefox,
   TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,

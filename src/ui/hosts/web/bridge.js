@@ -13,6 +13,23 @@ mergeInto(LibraryManager.library, {
     painted: false,
 
     page: function() { return Module['morva']; },
+    // A picture at the size it is drawn, made once: the screen then only copies it pixel for
+    // pixel, so a tile repainted in part gives the pixels the whole tile gave. The browser
+    // samples a stretched picture under a clip otherwise than without one.
+    sized: function(p, w, h) {
+      if (p.width === w && p.height === h) return p;
+      var key = w + 'x' + h, copies = p.morvaSized || (p.morvaSized = {});
+      var c = copies[key];
+      if (!c) {
+        c = copies[key] = document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        var ctx = c.getContext('2d');
+        ctx.imageSmoothingEnabled = false;
+        ctx.drawImage(p, 0, 0, w, h);
+      }
+      return c;
+    },
     colour: function(c) { return '#' + ('000000' + (c >>> 0).toString(16)).slice(-6); },
     // The game's fonts, with the free look-alikes shipped with the page.
     family: function(name) {
@@ -206,7 +223,7 @@ mergeInto(LibraryManager.library, {
     ctx.beginPath();
     ctx.rect(cx, cy, cw, ch);
     ctx.clip();
-    ctx.drawImage(p, x, y, w, h);
+    if (w > 0 && h > 0) ctx.drawImage(MorvaPage.sized(p, w, h), x, y);
     ctx.restore();
   },
 
@@ -215,7 +232,8 @@ mergeInto(LibraryManager.library, {
     var ctx = MorvaPage.ctx, pictures = MorvaPage.pictures;
     for (var i = 0, at = items >> 3; i < count; i++, at += 5) {
       var p = pictures[HEAPF64[at]];
-      if (p) ctx.drawImage(p, HEAPF64[at + 1], HEAPF64[at + 2], HEAPF64[at + 3], HEAPF64[at + 4]);
+      var w = HEAPF64[at + 3], h = HEAPF64[at + 4];
+      if (p && w > 0 && h > 0) ctx.drawImage(MorvaPage.sized(p, w, h), HEAPF64[at + 1], HEAPF64[at + 2]);
     }
   },
 
