@@ -70,6 +70,27 @@ std::int32_t ExpectedWaterCode(int a, const std::vector<std::int32_t>& kinds) {
     return code;
 }
 
+// A castle as the map draws it: money 150 to 349, 5 to 9 hit points, style 0 to 2, neither
+// move nor attack rights. The figures are gathered in `draws`, so that a run of maps can show
+// that the draws reach both ends of their ranges.
+struct CastleDraws {
+    std::set<int> Hp, Style;
+    int MinMoney = 1 << 20, MaxMoney = -(1 << 20);
+};
+
+testing::AssertionResult IsDrawnCastle(const TileRec& t, CastleDraws& draws) {
+    draws.Hp.insert(t.Hp);
+    draws.Style.insert(t.Style);
+    draws.MinMoney = std::min(draws.MinMoney, static_cast<int>(t.Money));
+    draws.MaxMoney = std::max(draws.MaxMoney, static_cast<int>(t.Money));
+    if (t.Kind == KindCastle && t.Money >= 150 && t.Money <= 349 && t.Hp >= 5 && t.Hp <= 9 &&
+        t.Style >= 0 && t.Style <= 2 && t.CanMove == False && t.CanAttack == False)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "kind " << t.Kind << ", money " << t.Money << ", hp " << t.Hp << ", style "
+           << t.Style << ", rights " << t.CanMove << "/" << t.CanAttack;
+}
+
 class MapGen : public testing_support::GameTest {
 protected:
     void AllWater() {
@@ -340,19 +361,13 @@ TEST_F(MapGen, ACrowdedMapStopsAtTheDrawLimitAndLowersPlayers) {
     EXPECT_EQ(mRndMap::PlaceCastles(5), 0);
     EXPECT_EQ(Players, 2);
     std::set<std::int32_t> owners;
+    CastleDraws draws;
     for (int s : spots) {
         const TileRec& t = Tile(s);
         ASSERT_EQ(t.Kind, KindCastle) << s;
         owners.insert(t.Owner);
         EXPECT_EQ(PicOf(s), KindCastle);
-        EXPECT_GE(t.Money, 150);
-        EXPECT_LE(t.Money, 349);
-        EXPECT_GE(t.Hp, 5);
-        EXPECT_LE(t.Hp, 9);
-        EXPECT_GE(t.Style, 0);
-        EXPECT_LE(t.Style, 2);
-        EXPECT_EQ(t.CanMove, False);
-        EXPECT_EQ(t.CanAttack, False);
+        EXPECT_TRUE(IsDrawnCastle(t, draws)) << s;
         EXPECT_EQ(t.Ground, 77);
         EXPECT_EQ(t.Level, 2);
         EXPECT_EQ(t.ToLv, 4);
@@ -451,6 +466,7 @@ TEST_P(MapProperty, EverySeededMapIsWhole) {
     const Screen s = GetParam();
     tk::MemoryHost host(s.W, s.H, 1);
     std::set<int> playerCounts;
+    CastleDraws draws;
     for (std::uint64_t seed = 1; seed <= 80; ++seed) {
         host.SetSeed(seed * 7919);
         ASSERT_TRUE(host.Start()) << "seed " << seed;
@@ -476,14 +492,7 @@ TEST_P(MapProperty, EverySeededMapIsWhole) {
             }
             if (t.Kind == KindCastle) {
                 castles.push_back(i);
-                ASSERT_GE(t.Money, 150);
-                ASSERT_LE(t.Money, 349);
-                ASSERT_GE(t.Hp, 5);
-                ASSERT_LE(t.Hp, 9);
-                ASSERT_GE(t.Style, 0);
-                ASSERT_LE(t.Style, 2);
-                ASSERT_EQ(t.CanMove, False);
-                ASSERT_EQ(t.CanAttack, False);
+                ASSERT_TRUE(IsDrawnCastle(t, draws)) << "seed " << seed << " tile " << i;
                 ASSERT_EQ(t.Level, 0); // the first game of a run
             } else {
                 ASSERT_EQ(t.Owner, NoOwner);
@@ -526,8 +535,13 @@ TEST_P(MapProperty, EverySeededMapIsWhole) {
         ASSERT_TRUE(frmMain::Form.Enabled());
         ASSERT_EQ(Mode, ModeNone);
     }
-    // The draw of 3 to 5 opponents shows up over the seeds.
+    // The draw of 3 to 5 opponents shows up over the seeds, and the castles' draws reach both
+    // ends of their ranges.
     EXPECT_GE(playerCounts.size(), 2u);
+    EXPECT_EQ(draws.Hp, (std::set<int>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(draws.Style, (std::set<int>{0, 1, 2}));
+    EXPECT_LT(draws.MinMoney, 160);
+    EXPECT_GT(draws.MaxMoney, 339);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MapProperty,

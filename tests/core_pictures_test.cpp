@@ -6,10 +6,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/mSetup.h"
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Painter.h"
 #include "ui/toolkit/Services.h"
 
 using namespace mGlobals;
@@ -58,21 +62,62 @@ TEST_F(Pictures, TilePicOfZeroGivesLandAndWritesLandBack) {
     EXPECT_EQ(Tile(40).Kind, KindLand);
 }
 
-TEST_F(Pictures, TilePicOfEveryTileCodeIsItsOwnSlot) {
-    Start();
-    for (std::int32_t c :
-         {101, 102, 103, 104, 105, 106, 107, 108, 109, 118, 119, 120, 121, 122, 123, 124}) {
-        std::int32_t code = c;
-        const tk::Pic p = mSetup::TilePic(code);
-        EXPECT_EQ(code, c);
-        ASSERT_TRUE(p);
-        EXPECT_EQ(p, TilePics[c - 100]);
-        EXPECT_EQ(p->Source, c);
+// What the player sees of every tile code: once the selection has moved on, a tile of code c
+// shows on the screen the pixels of resource c, decoded on their own and scaled to the tile,
+// and no two codes look alike; the portrait of a selected castle, soldier or mage shows its
+// resource at its own 85 x 85.
+class EveryCode : public ui_tests::UiTest {
+protected:
+    /// Paints `area` and answers the pixels drawn for a picture at `r`, or none.
+    std::vector<std::uint32_t> DrawnAt(const tk::PxRect& r, const tk::PxRect& area) {
+        host.Invalidated.assign(1, area);
+        host.Paint();
+        for (const tk::RecordingCanvas::Op& op : host.Canvas.Ops)
+            if (op.What == tk::RecordingCanvas::Op::Picture && op.Rect == r)
+                return op.Pixels;
+        return {};
     }
-    // The portraits are 85 x 85, the tiles 32 x 32.
-    std::int32_t face = 118, tile = 104;
-    EXPECT_EQ(mSetup::TilePic(face)->Width, 85);
-    EXPECT_EQ(mSetup::TilePic(tile)->Width, 32);
+    /// Resource `id` decoded afresh and scaled to `w` x `h` device pixels.
+    static std::vector<std::uint32_t> Own(int id, int w, int h) {
+        const tk::Pic own = mSetup::LoadResPicture(id);
+        return own ? tk::RenderPicture(*own, w, h)->Pixels : std::vector<std::uint32_t>{};
+    }
+};
+
+TEST_F(EveryCode, ATileShowsItsCodesOwnPictureAndThePortraitsTheirs) {
+    host.Canvas.KeepPixels = true;
+    const int t = At(5, 5), away = At(6, 20);
+    const tk::PxRect r = tk::TileRect(t);
+    std::set<std::vector<std::uint32_t>> looks;
+    for (std::int32_t c : {101, 102, 103, 104, 105, 106, 107, 108, 109, 121, 122, 123, 124}) {
+        SCOPED_TRACE(c);
+        Tile(t).Kind = c;
+        Pick(t);
+        Pick(away);
+        ASSERT_EQ(Tile(t).Kind, c);
+        const std::vector<std::uint32_t> shown = DrawnAt(r, r);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(r.W) * r.H);
+        EXPECT_EQ(shown, Own(c, r.W, r.H));
+        looks.insert(shown);
+    }
+    EXPECT_EQ(looks.size(), 13u);
+
+    const tk::PxRect box = tk::FullRect(frmMain::Face);
+    const tk::PxRect face{box.X, box.Y, 85, 85};
+    for (auto [kind, portrait] : {std::pair{KindCastle, 120}, std::pair{KindSoldier2, 119},
+                                  std::pair{KindMage1, 118}}) {
+        SCOPED_TRACE(portrait);
+        if (kind == KindCastle)
+            PutCastle(t, 1);
+        else
+            PutTroop(t, kind, 1);
+        Pick(t);
+        const std::vector<std::uint32_t> shown = DrawnAt(face, box);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(face.W) * face.H);
+        EXPECT_EQ(shown, Own(portrait, face.W, face.H));
+        Pick(away);
+    }
+    host.Canvas.KeepPixels = false;
 }
 
 TEST_F(Pictures, TilePicOfACodeOutsideTheTableEndsTheProgram) {

@@ -1,4 +1,7 @@
 // Opponent troops attacking the first enemy in reach: fights by level and blows on castles.
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "opponents/mOpponent.h"
@@ -25,47 +28,70 @@ protected:
     }
 };
 
-TEST_F(Attack, TheFirstEnemyIsLookedForBelowAboveLeftRight) {
-    struct Case {
-        std::vector<int> enemies; // 1 up, 2 down, 3 right, 4 left
-        int expected;             // direction of the victim, 0 for none
+// Around an attacker: enemies on some sides (1 up, 2 down, 3 right, 4 left), the direction of
+// the first one looked for (0 for none), and whether the attacker stands on a board of 22,601
+// tiles with the victim on tile 19929, a tile like any other.
+struct FirstEnemyCase {
+    std::vector<int> Enemies;
+    int Expected;
+    bool Large;
+};
+
+std::ostream& operator<<(std::ostream& os, const FirstEnemyCase& c) {
+    os << "enemies";
+    for (int d : c.Enemies)
+        os << " " << d;
+    return os << ", first " << c.Expected << (c.Large ? ", large board" : "");
+}
+
+class FirstEnemy : public Attack, public testing::WithParamInterface<FirstEnemyCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().Large)
+            host.SetScreenPixels(6016, 3384);
+        Attack::SetUp();
+    }
+};
+
+TEST_P(FirstEnemy, IsLookedForBelowAboveLeftRight) {
+    const FirstEnemyCase& c = GetParam();
+    ASSERT_EQ(LastIndex(), c.Large ? 22600 : 858);
+    auto offset = [&](int d) {
+        return d == 1 ? -RowLen : d == 2 ? RowLen : d == 3 ? 1 : d == 4 ? -1 : 0;
     };
-    const std::vector<Case> cases = {
+    const int victim = c.Large ? 19929 : 0;
+    const int a = victim == 0 ? At(10, 10) : victim - offset(c.Expected);
+    PutTroop(a, KindSoldier1, 2);
+    auto side = [&](int d) { return a + offset(d); };
+    // Own pieces, plain land and water around are never victims.
+    PutTroop(side(1), KindSoldier1, 2);
+    PutCastle(side(2), 2);
+    PutGround(side(3), KindWater);
+    for (int d : c.Enemies)
+        PutTroop(side(d), KindMage1, d == 3 ? 3 : 1);
+    Selected = Idx(a);
+    mPublicRoutines::FindTargets();
+    EXPECT_EQ(mOpponent::FirstEnemyInReach(), c.Expected == 0 ? 0 : side(c.Expected));
+    if (victim != 0 && c.Expected != 0) {
+        // And the attack is made: equal levels, both fall.
+        Attacks();
+        ExpectCleared(victim);
+        ExpectCleared(a);
+    }
+}
+
+std::vector<FirstEnemyCase> FirstEnemyCases() {
+    const std::vector<std::pair<std::vector<int>, int>> around = {
         {{2, 4}, 2}, {{1, 4, 3}, 1}, {{4, 3}, 4}, {{3}, 3}, {{}, 0}, {{1, 2, 3, 4}, 2},
     };
-    // `victim`: the tile the expected victim stands on; 0 for one beside tile (10, 10).
-    auto check = [&](const Case& c, int victim) {
-        SCOPED_TRACE(testing::Message() << c.enemies.size() << " enemies, victim " << victim);
-        SetUp();
-        auto offset = [&](int d) {
-            return d == 1 ? -RowLen : d == 2 ? RowLen : d == 3 ? 1 : d == 4 ? -1 : 0;
-        };
-        const int a = victim == 0 ? At(10, 10) : victim - offset(c.expected);
-        PutTroop(a, KindSoldier1, 2);
-        auto side = [&](int d) { return a + offset(d); };
-        // Own pieces, plain land and water around are never victims.
-        PutTroop(side(1), KindSoldier1, 2);
-        PutCastle(side(2), 2);
-        PutGround(side(3), KindWater);
-        for (int d : c.enemies)
-            PutTroop(side(d), KindMage1, d == 3 ? 3 : 1);
-        Selected = Idx(a);
-        mPublicRoutines::FindTargets();
-        EXPECT_EQ(mOpponent::FirstEnemyInReach(), c.expected == 0 ? 0 : side(c.expected));
-        if (victim != 0 && c.expected != 0) {
-            // And the attack is made: equal levels, both fall.
-            Attacks();
-            ExpectCleared(victim);
-            ExpectCleared(a);
-        }
-    };
-    for (const Case& c : cases)
-        check(c, 0);
-    // On a board of 22,601 tiles the victim stands on tile 19929, a tile like any other.
-    host.SetScreenPixels(6016, 3384);
-    for (const Case& c : cases)
-        check(c, 19929);
+    std::vector<FirstEnemyCase> cases;
+    for (bool large : {false, true})
+        for (const auto& [enemies, first] : around)
+            cases.push_back({enemies, first, large});
+    return cases;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sides, FirstEnemy, testing::ValuesIn(FirstEnemyCases()));
 
 TEST_F(Attack, AnEnemyOnTileZeroIsNeverAttacked) {
     PutCastle(0, 1, 200, 5);
@@ -92,98 +118,120 @@ TEST_F(Attack, AMageStrikesTwoTilesAwayAcrossAnythingAndNeverBesideIt) {
     EXPECT_EQ(Tile(a).Kind, KindMage2);
 }
 
-TEST_F(Attack, FightsAreDecidedByLevel) {
-    struct Case {
-        std::int32_t attacker, defender;
-        bool attackerLives, defenderLives;
-    };
-    for (const Case& c :
-         {Case{KindSoldier2, KindMage1, true, false}, Case{KindSoldier1, KindMage3, false, true},
-          Case{KindMage2, KindSoldier2, false, false}}) {
-        SCOPED_TRACE(testing::Message() << c.attacker << " on " << c.defender);
-        SetUp();
-        const int a = At(10, 10), v = IsMageKind(c.attacker) ? a + 2 * RowLen : a + RowLen;
-        PutTroop(a, c.attacker, 2);
-        PutTroop(v, c.defender, 1);
-        Tile(a).Target = 33;
-        Tile(v).Target = 44;
-        Tile(v).ToLv = 1;
-        const std::int16_t attackerToLv = Tile(a).ToLv;
-        const std::int64_t paused = Attacks();
-        EXPECT_GE(paused, 251);
-        EXPECT_LE(paused, 551);
-        EXPECT_EQ(Tile(a).CanAttack, False);
-        if (c.attackerLives) {
-            EXPECT_EQ(Tile(a).Kind, c.attacker);
-            EXPECT_EQ(Tile(a).ToLv, attackerToLv - 1);
-        } else {
-            ExpectCleared(a);
-            EXPECT_EQ(Tile(a).Target, 33); // a dead opponent troop leaves its target behind
-        }
-        if (c.defenderLives) {
-            EXPECT_EQ(Tile(v).Kind, c.defender);
-            EXPECT_EQ(Tile(v).ToLv, 1); // not lowered by a defence
-        } else {
-            ExpectCleared(v);
-            EXPECT_EQ(Tile(v).Target, c.attackerLives ? 0 : 44);
-        }
+struct FightCase {
+    std::int32_t Attacker, Defender;
+    bool AttackerLives, DefenderLives;
+};
+
+std::ostream& operator<<(std::ostream& os, const FightCase& c) {
+    return os << c.Attacker << " on " << c.Defender;
+}
+
+class Fight : public Attack, public testing::WithParamInterface<FightCase> {};
+
+TEST_P(Fight, IsDecidedByLevel) {
+    const FightCase& c = GetParam();
+    const int a = At(10, 10), v = IsMageKind(c.Attacker) ? a + 2 * RowLen : a + RowLen;
+    PutTroop(a, c.Attacker, 2);
+    PutTroop(v, c.Defender, 1);
+    Tile(a).Target = 33;
+    Tile(v).Target = 44;
+    Tile(v).ToLv = 1;
+    const std::int16_t attackerToLv = Tile(a).ToLv;
+    const std::int64_t paused = Attacks();
+    EXPECT_GE(paused, 251);
+    EXPECT_LE(paused, 551);
+    EXPECT_EQ(Tile(a).CanAttack, False);
+    if (c.AttackerLives) {
+        EXPECT_EQ(Tile(a).Kind, c.Attacker);
+        EXPECT_EQ(Tile(a).ToLv, attackerToLv - 1);
+    } else {
+        ExpectCleared(a);
+        EXPECT_EQ(Tile(a).Target, 33); // a dead opponent troop leaves its target behind
+    }
+    if (c.DefenderLives) {
+        EXPECT_EQ(Tile(v).Kind, c.Defender);
+        EXPECT_EQ(Tile(v).ToLv, 1); // not lowered by a defence
+    } else {
+        ExpectCleared(v);
+        EXPECT_EQ(Tile(v).Target, c.AttackerLives ? 0 : 44);
     }
 }
 
-TEST_F(Attack, BlowsWearCastlesDownByTheAttackersLevel) {
-    struct Case {
-        std::int32_t attacker;
-        std::int16_t hp, left;
-        bool falls;
-    };
-    for (const Case& c : {Case{KindSoldier1, 5, 4, false}, Case{KindSoldier3, 2, -1, true},
-                          Case{KindMage2, 2, 0, true}, Case{KindSoldier2, -32768, -32768, true}}) {
-        SCOPED_TRACE(testing::Message() << c.attacker << " on " << c.hp);
-        SetUp();
-        const int a = At(10, 10), v = IsMageKind(c.attacker) ? a - 2 : a - 1;
-        PutTroop(a, c.attacker, 2);
-        PutCastle(v, 1, 300, c.hp);
-        Attacks();
-        EXPECT_EQ(Tile(v).Hp, c.left);
-        if (c.falls) {
-            ExpectCleared(v);
-        } else {
-            EXPECT_EQ(Tile(v).Kind, KindCastle);
-            EXPECT_EQ(Tile(v).Money, 300);
-        }
-        EXPECT_EQ(Tile(a).ToLv, Tile(a).Level); // one win off Level + 1
-    }
+INSTANTIATE_TEST_SUITE_P(Levels, Fight,
+                         testing::Values(FightCase{KindSoldier2, KindMage1, true, false},
+                                         FightCase{KindSoldier1, KindMage3, false, true},
+                                         FightCase{KindMage2, KindSoldier2, false, false}));
+
+struct BlowCase {
+    std::int32_t Attacker;
+    std::int16_t Hp, Left;
+    bool Falls;
+};
+
+std::ostream& operator<<(std::ostream& os, const BlowCase& c) {
+    return os << c.Attacker << " on " << c.Hp << " hp";
 }
 
-TEST_F(Attack, AWinThatEndsTheCountdownTriesARaisePaidByTheAttackersTile) {
-    struct Case {
-        std::int32_t kind;
-        std::int16_t money;
-        std::int32_t after;
-        std::int16_t toLv;
-        const char* message;
-    };
-    for (const Case& c :
-         {Case{KindSoldier1, 0, KindSoldier1, 2, " You dont have enough money to do that!"},
-          Case{KindSoldier1, 100, KindSoldier2, 3, ""},
-          Case{KindSoldier3, 0, KindSoldier3, 4, ""}}) {
-        SCOPED_TRACE(testing::Message() << c.kind << " with " << c.money);
-        SetUp();
-        frmMain::ShowErr("");
-        const int a = At(10, 10);
-        PutTroop(a, c.kind, 2);
-        Tile(a).ToLv = 1;
-        Tile(a).Money = c.money;
-        PutCastle(a + RowLen, 1, 200, 9);
-        Attacks();
-        EXPECT_EQ(Tile(a).Kind, c.after);
-        EXPECT_EQ(Tile(a).ToLv, c.toLv);
-        if (*c.message)
-            EXPECT_EQ(Message(), c.message);
-        else
-            EXPECT_EQ(Message(), " ");
+class Blow : public Attack, public testing::WithParamInterface<BlowCase> {};
+
+TEST_P(Blow, WearsTheCastleDownByTheAttackersLevel) {
+    const BlowCase& c = GetParam();
+    const int a = At(10, 10), v = IsMageKind(c.Attacker) ? a - 2 : a - 1;
+    PutTroop(a, c.Attacker, 2);
+    PutCastle(v, 1, 300, c.Hp);
+    Attacks();
+    EXPECT_EQ(Tile(v).Hp, c.Left);
+    if (c.Falls) {
+        ExpectCleared(v);
+    } else {
+        EXPECT_EQ(Tile(v).Kind, KindCastle);
+        EXPECT_EQ(Tile(v).Money, 300);
     }
+    EXPECT_EQ(Tile(a).ToLv, Tile(a).Level); // one win off Level + 1
 }
+
+INSTANTIATE_TEST_SUITE_P(Castles, Blow,
+                         testing::Values(BlowCase{KindSoldier1, 5, 4, false},
+                                         BlowCase{KindSoldier3, 2, -1, true},
+                                         BlowCase{KindMage2, 2, 0, true},
+                                         BlowCase{KindSoldier2, -32768, -32768, true}));
+
+struct RaiseCase {
+    std::int32_t Kind;
+    std::int16_t Money;
+    std::int32_t After;
+    std::int16_t ToLv;
+    const char* Message; ///< the message line afterwards, past the blank ShowErr puts first
+};
+
+std::ostream& operator<<(std::ostream& os, const RaiseCase& c) {
+    return os << c.Kind << " with " << c.Money;
+}
+
+class WinRaise : public Attack, public testing::WithParamInterface<RaiseCase> {};
+
+// A win that ends the countdown tries a raise paid by the attacker's own tile.
+TEST_P(WinRaise, IsTriedAndPaidByTheAttackersTile) {
+    const RaiseCase& c = GetParam();
+    frmMain::ShowErr("");
+    const int a = At(10, 10);
+    PutTroop(a, c.Kind, 2);
+    Tile(a).ToLv = 1;
+    Tile(a).Money = c.Money;
+    PutCastle(a + RowLen, 1, 200, 9);
+    Attacks();
+    EXPECT_EQ(Tile(a).Kind, c.After);
+    EXPECT_EQ(Tile(a).ToLv, c.ToLv);
+    EXPECT_EQ(Message(), std::string(" ") + c.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countdowns, WinRaise,
+    testing::Values(RaiseCase{KindSoldier1, 0, KindSoldier1, 2,
+                              "You dont have enough money to do that!"},
+                    RaiseCase{KindSoldier1, 100, KindSoldier2, 3, ""},
+                    RaiseCase{KindSoldier3, 0, KindSoldier3, 4, ""}));
 
 TEST_F(Attack, ADefenderWithItsCountdownRunOutIsPutForwardAtTheAttackersExpense) {
     const int a = At(10, 10), v = a + RowLen;

@@ -63,7 +63,9 @@ TEST_F(BuildUp, ACastleAloneTrainsWithMoreThanTwentyFive) {
 
 TEST_F(BuildUp, SoldiersAndMagesAreBothTrainedAndAMageCanLeaveMinusNine) {
     bool soldier = false, mage = false;
+    // Each program run plays the island it starts with: every attempt starts another one.
     for (int attempt = 0; attempt < 40 && !(soldier && mage); ++attempt) {
+        host.SetSeed(static_cast<std::uint64_t>(attempt) + 1);
         SetUp();
         const int home = Castle(26);
         Reinforce();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "opponents/mOpponent.h"
+#include "ui/toolkit/Damage.h"
 #include "support/TestSupport.h"
 
 using namespace mGlobals;
@@ -437,14 +438,44 @@ TEST_F(TurnCycle, DeadPlayersFillsOnlyTheSlotsUpToPlayers) {
     EXPECT_EQ(mOpponent::IsDead(3), True);
 }
 
-TEST_F(TurnCycle, PlayerColoursFollowTheTableAndOtherNumbersKeepThePanel) {
+// The panel shows whose turn it is by its colour on the screen: set for players 2 to 7, it is
+// painted before the caller goes on; any other number leaves the panel as the screen showed it.
+TEST_F(TurnCycle, EachPlayersColourIsPaintedOnThePanelAtOnceAndOtherNumbersKeepIt) {
     Start();
-    for (std::int16_t p = -1; p <= 9; ++p) {
-        SCOPED_TRACE(p);
-        frmMain::Tools.SetBackColor(0x123456);
-        mOpponent::ShowPlayerColour(p);
-        const tk::Colour expected = p >= 2 && p <= 7 ? ColourOf[p] : 0x123456;
-        EXPECT_EQ(frmMain::Tools.BackColor(), expected);
+    using Op = tk::RecordingCanvas::Op;
+    const tk::PxRect panel = tk::ControlRect(frmMain::Tools);
+    // The colour of the panel's own fill in the last paint; 1 for none.
+    auto panelFill = [&] {
+        tk::Colour fill = 1;
+        for (const Op& op : host.Canvas.Ops)
+            if (op.What == Op::Fill && op.Rect == panel)
+                return op.Color;
+        return fill;
+    };
+    struct Case {
+        std::int16_t Player;
+        tk::Colour Painted; ///< 1: nothing painted, the panel keeps its colour
+    };
+    const Case cases[] = {
+        {2, 0x300127}, {3, 0x032503}, {4, 0x2D0001}, {5, 0x161616}, {6, 0x291607},
+        {7, 0x011D17}, {1, 1},        {0, 1},        {-1, 1},       {8, 1},
+        {9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Player);
+        frmMain::Tools.SetBackColor(Human);
+        host.PaintAll();
+        tk::Colour during = 0;
+        ASSERT_TRUE(tk::Deliver([&] {
+            mOpponent::ShowPlayerColour(c.Player);
+            host.Paint();
+            during = panelFill();
+        }));
+        EXPECT_EQ(during, c.Painted);
+        EXPECT_EQ(frmMain::Tools.BackColor(), c.Painted == 1 ? Human : c.Painted);
+        // The whole screen painted afresh shows the panel in the colour it now has.
+        host.PaintAll();
+        EXPECT_EQ(panelFill(), c.Painted == 1 ? Human : c.Painted);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -150,26 +151,16 @@ protected:
     std::unique_ptr<PaintWatch> watch;
 };
 
-// Whether the shown pixel at device pixel (x, y) of tile `k` is the picture's pixel under it
-// (nearest neighbour), or one beside that one.
-bool ShowsPicturePixel(const tk::Picture& pic, const tk::PxRect& r, int x, int y, QRgb shown) {
-    const int sx = static_cast<int>((x - r.X + 0.5) * pic.Width / r.W);
-    const int sy = static_cast<int>((y - r.Y + 0.5) * pic.Height / r.H);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int px = std::clamp(sx + dx, 0, pic.Width - 1);
-            const int py = std::clamp(sy + dy, 0, pic.Height - 1);
-            if ((pic.Pixels[static_cast<std::size_t>(py * pic.Width + px)] | 0xFF000000u) == shown)
-                return true;
-        }
-    return false;
-}
-
 // The window at any scale (the suite runs again with QT_SCALE_FACTOR 1.5 and 2): its
 // screenshot read tile by tile, a click on a label, and a disabled label's grey text.
 using QtWindowAtAnyScale = QtWindow;
 
+// Every pixel of every tile on the screen is the layer's own rendering of its picture at the
+// tile's size, and a level-1 soldier among them shows both its eyes.
 TEST_F(QtWindowAtAnyScale, ScreenshotShowsEveryTilesPictureTileByTile) {
+    const int soldier = FreeTile() + 1;
+    frmMain::Board.SetPicture(soldier, mGlobals::TilePics[4]); // the level-1 soldier, 104
+    Settle();
     const QImage shot = Shot();
     ASSERT_EQ(shot.width(), tk::CurrentView().Width);
     ASSERT_EQ(shot.height(), tk::CurrentView().Height);
@@ -183,20 +174,35 @@ TEST_F(QtWindowAtAnyScale, ScreenshotShowsEveryTilesPictureTileByTile) {
             r.Right() > shot.width() || r.Bottom() > shot.height())
             continue;
         SCOPED_TRACE("tile " + std::to_string(k));
-        // Its corners and its middle show its own picture, nearest-neighbour scaled.
-        const int probes[][2] = {{r.X, r.Y},
-                                 {r.Right() - 1, r.Y},
-                                 {r.X, r.Bottom() - 1},
-                                 {r.Right() - 1, r.Bottom() - 1},
-                                 {r.X + r.W / 2, r.Y + r.H / 2}};
-        for (const auto& p : probes) {
-            const QRgb shown = shot.pixel(p[0], p[1]);
-            ASSERT_TRUE(ShowsPicturePixel(*rec.Picture, r, p[0], p[1], shown))
-                << "pixel " << p[0] << "," << p[1] << " shows " << std::hex << shown;
-        }
+        const std::shared_ptr<const tk::Picture> want = tk::RenderPicture(*rec.Picture, r.W, r.H);
+        ASSERT_EQ(want->Width, r.W);
+        for (int y = 0; y < r.H; ++y)
+            for (int x = 0; x < r.W; ++x) {
+                const QRgb shown = shot.pixel(r.X + x, r.Y + y);
+                const QRgb drawn = want->Pixels[static_cast<std::size_t>(y * r.W + x)] | 0xFF000000u;
+                ASSERT_EQ(shown, drawn) << "pixel " << x << "," << y << " of the tile";
+            }
         ++checked;
     }
     EXPECT_GT(checked, 100);
+    // The soldier's face row: two dark eyes with its skin between them.
+    const tk::PxRect face = tk::TileRect(soldier);
+    for (int y = 0; y < face.H; ++y) {
+        if (tk::SourcePixel(y, face.H, 32) != 7)
+            continue;
+        int eyes = 0;
+        bool dark = false;
+        for (int x = 0; x < face.W; ++x) {
+            const int sx = tk::SourcePixel(x, face.W, 32);
+            if (sx < 14 || sx > 19)
+                continue;
+            const QRgb p = shot.pixel(face.X + x, face.Y + y);
+            const bool d = qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+            eyes += d && !dark;
+            dark = d;
+        }
+        EXPECT_EQ(eyes, 2) << "row " << y << " of the soldier";
+    }
     // Outside the tiles the window's background shows.
     EXPECT_EQ(shot.pixel(2, shot.height() / 2), Rgb(frmMain::FormColour));
 }
@@ -774,66 +780,86 @@ TEST_F(QtWindow, FatalReportGoesToStandardErrorOffscreen) {
               "morva: picture resource 999 of type CUSTOM is missing\n");
 }
 
-TEST_F(QtWindow, ClockSeedsDiffer) {
-    EXPECT_NE(host->ClockSeed(), host->ClockSeed());
+TEST_F(QtWindow, TheTitleNamesTheIsland) {
+    EXPECT_EQ(Win()->windowTitle().toStdString(),
+              "Morva - island " + std::to_string(tk::Island()));
+    host->SetTitle("Morva - island 48213");
+    EXPECT_EQ(Win()->windowTitle(), QStringLiteral("Morva - island 48213"));
+}
+
+TEST_F(QtWindow, ClockRunsOnAndTheProgramKnowsItsFolder) {
     const double t0 = host->Clock();
     EXPECT_GE(host->Clock(), t0);
     EXPECT_FALSE(host->AppPath().empty());
 }
 
-TEST_F(QtWindow, YesNoQuestionAnswersTheButtonChosen) {
-    QString title;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
-        box->button(QMessageBox::Yes)->click();
-    });
-    EXPECT_TRUE(host->AskYesNo("Morva Query", "Play again?"));
-    EXPECT_EQ(title, QStringLiteral("Morva Query"));
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        box->button(QMessageBox::No)->click();
-    });
-    EXPECT_FALSE(host->AskYesNo("Morva Query", "Play again?"));
-}
-
-TEST_F(QtWindow, InputBoxAnswersTheTextOrNothingOnCancel) {
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->textValue().isEmpty());
-        dialog->setTextValue(QStringLiteral("250"));
-        dialog->accept();
-    });
-    EXPECT_EQ(host->InputBox("How much money?", "Change Money"), "250");
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setTextValue(QStringLiteral("7"));
-        dialog->reject();
-    });
-    EXPECT_EQ(host->InputBox("How much money?", "Change Money"), "");
-}
-
-TEST_F(QtWindow, PopupMenuAnswersTheChosenItem) {
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 3);
-        menu->setActiveAction(menu->actions().at(1));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(menu, &enter);
-    });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), 1);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        menu->close();
-    });
-    EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
+// Each of the host's dialogs opened for real and answered through its own widget, as a player
+// would: the game's call answers what was chosen, and a dialog dismissed answers nothing.
+TEST_F(QtWindow, EachDialogAnswersWhatThePlayerChose) {
+    struct Case {
+        const char* What;
+        std::function<std::string()> Ask;  ///< the game's call, its answer as text
+        std::function<void(QWidget*)> Act; ///< what the player does in the open dialog
+        bool Popup;                        ///< a menu: the active popup, not a modal dialog
+        std::string Answer;
+    };
+    const auto question = [this] { return host->AskYesNo("Morva Query", "Play again?") ? "yes" : "no"; };
+    const auto input = [this] { return host->InputBox("How much money?", "Change Money"); };
+    const auto menu = [this] { return std::to_string(host->PopupMenu(frmMain::MenuItems)); };
+    const auto press = [](QMessageBox::StandardButton which) {
+        return [which](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Morva Query"));
+            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+            box->button(which)->click();
+        };
+    };
+    const auto type = [](const char* text, bool accept) {
+        return [text, accept](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->textValue().isEmpty());
+            dialog->setTextValue(QString::fromUtf8(text));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        };
+    };
+    const Case cases[] = {
+        {"Yes", question, press(QMessageBox::Yes), false, "yes"},
+        {"No", question, press(QMessageBox::No), false, "no"},
+        {"250 typed", input, type("250", true), false, "250"},
+        {"7 typed and cancelled", input, type("7", false), false, ""},
+        {"the second item", menu,
+         [](QWidget* w) {
+             auto* m = qobject_cast<QMenu*>(w);
+             ASSERT_NE(m, nullptr);
+             ASSERT_EQ(m->actions().size(), 3);
+             m->setActiveAction(m->actions().at(1));
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(m, &enter);
+         },
+         true, "1"},
+        {"the menu closed", menu,
+         [](QWidget* w) {
+             auto* m = qobject_cast<QMenu*>(w);
+             ASSERT_NE(m, nullptr);
+             m->close();
+         },
+         true, "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            acted = true;
+            c.Act(c.Popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget());
+        });
+        EXPECT_EQ(c.Ask(), c.Answer);
+        EXPECT_TRUE(acted);
+    }
 }
 
 TEST_F(QtWindow, HeldKeyAndRightReleaseOpenTheMenuAndChangeMoneyTakesTheTypedAmount) {

@@ -169,25 +169,40 @@ TEST_F(Painter, ThePortraitShowsAtItsOwnSizeAtEveryScale) {
     host.SetScreenPixels(1024, 768);
 }
 
+// The panel's frame and rules as the screen shows them at 1024 x 768, the panel where it
+// starts: one pixel wide, white on the top and left edges and the inner rules, dark grey on
+// the bottom and right edges, each drawn after every child of the panel, so none covers them.
 TEST_F(Painter, ThePanelsFrameLinesLieAboveItsChildren) {
     host.PaintAll();
-    const tk::PxRect panel = tk::FullRect(Tools), shown = tk::ControlRect(Tools);
+    const tk::PxRect shown = tk::ControlRect(Tools);
+    ASSERT_EQ(shown, (tk::PxRect{8, 40, 281, 121}));
     int lastChild = -1;
     for (std::size_t i = 0; i < Ops().size(); ++i)
         if (Ops()[i].What != Op::Fill && shown.Contains(Ops()[i].Rect))
             lastChild = static_cast<int>(i);
     ASSERT_GE(lastChild, 0);
-    for (const tk::Line& line : Tools.Lines()) {
-        SCOPED_TRACE(line.Name);
-        const int x1 = tk::Edge(panel.X, line.X1), x2 = tk::Edge(panel.X, line.X2);
-        const int y1 = tk::Edge(panel.Y, line.Y1), y2 = tk::Edge(panel.Y, line.Y2);
-        const tk::PxRect r = tk::Intersect(
-            {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1},
-            shown);
-        const int at = IndexOf([&](const Op& op) {
-            return op.What == Op::Fill && op.Rect == r && op.Color == line.Color &&
-                   &op - Ops().data() > lastChild;
-        });
+    struct Line {
+        const char* Role;
+        tk::PxRect Rect;
+        tk::Colour Colour;
+    };
+    const Line lines[] = {
+        {"top edge", {8, 40, 281, 1}, 0xFFFFFF},
+        {"left edge", {8, 40, 1, 121}, 0xFFFFFF},
+        {"bottom edge", {8, 157, 281, 1}, 0x404040},
+        {"right edge", {286, 40, 1, 121}, 0x404040},
+        {"under the title bar", {8, 56, 281, 1}, 0xFFFFFF},
+        {"above the message line", {8, 140, 281, 1}, 0xFFFFFF},
+        {"right of the portrait", {92, 56, 1, 85}, 0xFFFFFF},
+        {"left of the command buttons", {200, 56, 1, 85}, 0xFFFFFF},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.Role);
+        int at = -1;
+        for (std::size_t i = 0; i < Ops().size(); ++i)
+            if (Ops()[i].What == Op::Fill && Ops()[i].Rect == line.Rect &&
+                Ops()[i].Color == line.Colour)
+                at = static_cast<int>(i);
         EXPECT_GT(at, lastChild);
     }
 }
@@ -228,6 +243,82 @@ TEST_F(Painter, AFullRepaintDrawsEachTileOnceAndTheBackgroundOnlyBetween) {
         backgroundPixels += static_cast<long long>(op.Rect.W) * op.Rect.H;
     }
     EXPECT_EQ(tilePixels + backgroundPixels, 1024LL * 768);
+}
+
+// Which source rows a picture's rows take at the common tile sizes: 32 pixels shrunk to the 30
+// of a tile at 100 % drop rows 8 and 24 and keep 7 and 23, where the pieces' eyes and feet
+// are; grown, every row shows.
+TEST(PictureSampler, DropsTheRowsAfterTheTiesNotTheRowsBefore) {
+    struct Case {
+        int target;
+        std::vector<int> dropped;
+    };
+    const Case cases[] = {{30, {8, 24}}, {31, {16}}, {32, {}}, {45, {}}, {60, {}}, {16, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<int> taken(32, 0);
+        for (int i = 0; i < c.target; ++i)
+            ++taken[static_cast<std::size_t>(tk::SourcePixel(i, c.target, 32))];
+        std::vector<int> dropped;
+        for (int k = 0; k < 32; ++k)
+            if (!taken[static_cast<std::size_t>(k)])
+                dropped.push_back(k);
+        if (c.target == 16) // halved: every second row, the first of each pair
+            EXPECT_EQ(dropped.size(), 16u) << "rows 1, 3, ... go";
+        else
+            EXPECT_EQ(dropped, c.dropped);
+    }
+}
+
+// The level-1 soldier keeps both eyes wherever it is drawn: on the tile's rows that show its
+// face, two dark eyes with its skin between them, at 100 %, 125 %, 150 % and 200 %.
+TEST_F(Painter, TheSoldiersEyesShowAtEveryCommonTileSize) {
+    const int tile = At(5, 5);
+    frmMain::Board.SetPicture(tile, TilePics[4]); // resource 104, the level-1 soldier
+    ASSERT_EQ(TilePics[4]->Source, 104);
+    host.Canvas.KeepPixels = true;
+    for (double s : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(s);
+        tk::View v;
+        v.Scale = s / 15.0;
+        v.Width = static_cast<int>(1024 * s);
+        v.Height = static_cast<int>(768 * s);
+        tk::SetView(v);
+        host.Invalidated.assign(1, tk::TileRect(tile));
+        host.Paint();
+        const int at = IndexOf([&](const Op& op) {
+            return op.What == Op::Picture && op.Rect == tk::TileRect(tile);
+        });
+        ASSERT_GE(at, 0);
+        const Op& op = Ops()[static_cast<std::size_t>(at)];
+        ASSERT_EQ(op.Source, 104);
+        ASSERT_EQ(op.Pixels.size(), static_cast<std::size_t>(op.Rect.W) * op.Rect.H);
+        const auto dark = [&](int x, int y) {
+            const std::uint32_t p = op.Pixels[static_cast<std::size_t>(y * op.Rect.W + x)];
+            return ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+        };
+        // The face: source columns 14 to 19 of row 7 (skin, eye, skin, skin, eye, skin).
+        int rowsWithTwoEyes = 0;
+        for (int y = 0; y < op.Rect.H; ++y) {
+            if (tk::SourcePixel(y, op.Rect.H, 32) != 7)
+                continue;
+            int runs = 0;
+            bool inRun = false;
+            for (int x = 0; x < op.Rect.W; ++x) {
+                const int sx = tk::SourcePixel(x, op.Rect.W, 32);
+                if (sx < 14 || sx > 19)
+                    continue;
+                if (dark(x, y) && !inRun)
+                    ++runs;
+                inRun = dark(x, y);
+            }
+            EXPECT_EQ(runs, 2) << "row " << y;
+            rowsWithTwoEyes += runs == 2;
+        }
+        EXPECT_GE(rowsWithTwoEyes, 1);
+    }
+    host.Canvas.KeepPixels = false;
+    host.SetScreenPixels(1024, 768);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "board/mSetup.h"
 #include "rules/mPublicRoutines.h"
+#include "ui/toolkit/Damage.h"
 
 using namespace mGlobals;
 using frmMain::Face;
@@ -151,14 +152,38 @@ TEST_F(Panel, ShowsEachKindOfTile) {
     }
 }
 
-TEST_F(Panel, ShowErrAddsOneBlankAndRepaintsAtOnce) {
-    const long long refreshes = host.Refreshes;
-    frmMain::ShowErr("");
-    EXPECT_EQ(lMessages.Caption(), " ");
-    EXPECT_EQ(host.Refreshes, refreshes + 1);
-    frmMain::ShowErr(" You don't have enough money!");
+// ShowErr puts its words on the message line with one blank before them, and they reach the
+// screen before the handler goes on: what the host has been told to repaint by then, painted,
+// shows them. A caption set without it shows only once the event has ended.
+TEST_F(Panel, ShowErrShowsItsWordsBeforeTheHandlerGoesOn) {
+    using Op = tk::RecordingCanvas::Op;
+    const tk::PxRect line = tk::ControlRect(lMessages);
+    // Paints what is due and answers whether a line of text containing `words` was drawn.
+    auto painted = [&](const std::string& words) {
+        host.Paint();
+        for (const Op& op : host.Canvas.Ops)
+            if (op.What == Op::Words && op.Text.find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    lMessages.SetCaption("Before");
+    host.PaintAll();
+    bool blankShown = false, errorShown = false, plainShown = true;
+    ASSERT_TRUE(tk::Deliver([&] {
+        frmMain::ShowErr("");
+        for (const tk::PxRect& area : host.Invalidated)
+            blankShown = blankShown || !tk::Intersect(area, line).Empty();
+        blankShown = blankShown && lMessages.Caption() == " ";
+        frmMain::ShowErr(" You don't have enough money!");
+        errorShown = painted("  You don't have enough money!");
+        lSelected.SetCaption("Later");
+        plainShown = painted("Later");
+    }));
     EXPECT_EQ(lMessages.Caption(), "  You don't have enough money!");
-    EXPECT_EQ(host.Refreshes, refreshes + 2);
+    EXPECT_TRUE(blankShown);
+    EXPECT_TRUE(errorShown);
+    EXPECT_FALSE(plainShown);
+    EXPECT_TRUE(painted("Later"));
 }
 
 TEST_F(Panel, PutCaptionShowsAndEnablesTheLabel) {

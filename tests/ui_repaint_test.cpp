@@ -17,10 +17,9 @@ using namespace mGlobals;
 namespace ui_tests {
 namespace {
 
-/// A canvas that draws into pixels: pictures sampled nearest-neighbour over their whole
-/// target (the pixel under each target pixel's centre), whatever the clip; a line of text as a
-/// pattern of its own over the box it measures, fixed to the line's corner, so that a part of a
-/// line repainted looks as it did in the whole line.
+/// A canvas that draws into pixels: the layer's pictures copied pixel for pixel, as every host
+/// copies them; a line of text as a pattern of its own over the box it measures, fixed to the
+/// line's corner, so that a part of a line repainted looks as it did in the whole line.
 class PixelCanvas : public tk::Canvas {
 public:
     int Width = 0, Height = 0;
@@ -37,14 +36,19 @@ public:
             for (int x = p.X; x < p.Right(); ++x)
                 At(x, y) = colour;
     }
-    void DrawPicture(const tk::Picture& picture, const tk::PxRect& target,
-                     const tk::PxRect& clip) override {
-        const tk::PxRect p = Intersect(Intersect(target, clip), {0, 0, Width, Height});
-        for (int y = p.Y; y < p.Bottom(); ++y) {
-            const int sy = (2 * (y - target.Y) + 1) * picture.Height / (2 * target.H);
-            for (int x = p.X; x < p.Right(); ++x) {
-                const int sx = (2 * (x - target.X) + 1) * picture.Width / (2 * target.W);
-                At(x, y) = picture.Pixels[static_cast<std::size_t>(sy * picture.Width + sx)] & 0xFFFFFF;
+    void DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
+                      const tk::PxRect& clip) override {
+        for (std::size_t i = 0; i < count; ++i) {
+            const tk::PlacedPicture& placed = pictures[i];
+            const tk::Picture& pic = *placed.Shown;
+            for (int k = 0; k < placed.Count; ++k) {
+                const tk::PxRect target{placed.X + k * pic.Width, placed.Y, pic.Width, pic.Height};
+                const tk::PxRect p = Intersect(Intersect(target, clip), {0, 0, Width, Height});
+                for (int y = p.Y; y < p.Bottom(); ++y)
+                    for (int x = p.X; x < p.Right(); ++x)
+                        At(x, y) = pic.Pixels[static_cast<std::size_t>((y - target.Y) * pic.Width +
+                                                                       (x - target.X))] &
+                                   0xFFFFFF;
             }
         }
     }

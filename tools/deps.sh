@@ -6,10 +6,10 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
       fonts-liberation fonts-comic-neue)
 # The browser build (tools/web.sh): the compiler, the browsers its tests drive (Chromium and
-# Firefox), the JPEG reader, GoogleTest's sources for the engine's tests under node
-# and the fonts the page ships.
+# Firefox), the JPEG reader, GoogleTest's sources for the engine's tests under node, the
+# fonts the page ships and Python, whose plain web server the update test serves builds from.
 web=(cmake ninja-build emscripten chromium firefox-esr libstb-dev googletest fonts-liberation
-     fonts-comic-neue)
+     fonts-comic-neue python3)
 # The Windows build (tools/windows.sh): the cross compiler, Wine and an X server to test
 # morva.exe on, GoogleTest's sources and the look-alike fonts (CPack packs the zip itself).
 windows=(cmake ninja-build g++-mingw-w64-x86-64 wine wine64 googletest xvfb xauth xdotool
@@ -19,7 +19,8 @@ run=(qt6-wayland)
 case "${1:-build}" in
   run) need+=("${run[@]}") ;;
   # imagemagick: import, for tests/xvfb; weston: tests/wayland runs the game under it.
-  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick "${run[@]}" weston
+  # unzip: the product check reads the Windows zip.
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick unzip "${run[@]}" weston
                "${web[@]}" "${windows[@]}") ;;
   web) need=("${web[@]}") ;;
   windows) need=("${windows[@]}") ;;

@@ -2,17 +2,20 @@
 # The game for Windows: one self-contained morva.exe, cross-compiled with MinGW-w64 and tested
 # under Wine on Xvfb.
 #
-# Usage: tools/windows.sh build   builds build-windows/ and packs dist/morva-<version>-win64.zip
-#        tools/windows.sh test    build, then the engine's tests and the real program's checks
-#                                 under Wine (a prefix kept in build-windows/wine-prefix)
-#        tools/windows.sh bench   build, then the Windows rows of ./bench.sh (Wine's figures)
+# Usage: tools/windows.sh build        builds morva.exe in build-windows/ and packs
+#                                      dist/morva-<version>-win64.zip
+#        tools/windows.sh test-build   builds, in the same folder, the tests' programs beside
+#                                      the product: the engine's tests and the harness
+#        tools/windows.sh test         every test of the Windows program under Wine, through
+#                                      ctest (ctest -L win32 in build-test/; a Wine prefix kept
+#                                      in build-windows/wine-prefix)
+#        tools/windows.sh bench        test-build, then the Windows rows of ./bench.sh (Wine's
+#                                      figures)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-windows
 exe=$build/src/ui/hosts/win32/morva.exe
-# The same program with the switches of the checks and benchmarks (tests/wine/Harness.h).
-harness=$build/src/ui/hosts/win32/morva_harness.exe
 
 configure() {
     tools/deps.sh windows
@@ -50,43 +53,35 @@ pack() {
     echo "Packed ${zip#"$root"/} ($(du -k "$zip" | cut -f1) kB)"
 }
 
+# The product: morva.exe alone, its imports checked, packed.
 build() {
     configure
-    cmake --build "$build" --target morva morva_harness
+    cmake --build "$build" --target morva
     check_imports
     pack
 }
 
-run_tests() {
-    cmake --build "$build" --target morva_tests
-    . tests/wine/common.sh "$build"
-    trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
-    wine_display 1024x768
-    wine_prefix
-    # One wine server (and one Wine desktop) for every program started below: a program that
-    # starts while the last one's session is winding down would otherwise race its end.
-    wineserver -p
-    echo "== The engine's tests under Wine"
-    wine "$build/tests/morva_tests.exe" --gtest_brief=1
-    echo "== The real morva.exe under Wine on Xvfb"
-    /usr/bin/python3 tests/wine/exe_checks.py "$exe" "$harness"
-    echo "== Random input under Wine"
-    tests/wine/random_input.sh "$exe" 3000
+test_build() {
+    configure
+    cmake --build "$build" --target morva morva_harness morva_tests
 }
 
 case "${1:-build}" in
     build) build ;;
+    test-build) test_build ;;
     test)
-        build
-        run_tests
+        tools/deps.sh test
+        cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVA_WERROR=ON \
+            -DMORVA_SANITIZE=ON >/dev/null
+        exec ctest --test-dir build-test -L win32 --output-on-failure -j"$(nproc 2>/dev/null || echo 2)"
         ;;
     bench)
         # The rows alone on stdout, for ./bench.sh; the build's output goes to stderr.
-        build >&2
+        test_build >&2
         bench/win32/run.sh "$build"
         ;;
     *)
-        echo "usage: tools/windows.sh build|test|bench" >&2
+        echo "usage: tools/windows.sh build|test-build|test|bench" >&2
         exit 2
         ;;
 esac

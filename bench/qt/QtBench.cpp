@@ -123,8 +123,10 @@ public:
     explicit CountingCanvas(tk::Canvas& measure) : measure_(measure) {}
     int Pictures = 0;
     void FillRect(const tk::PxRect&, tk::Colour) override {}
-    void DrawPicture(const tk::Picture&, const tk::PxRect&, const tk::PxRect&) override {
-        ++Pictures;
+    void DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
+                      const tk::PxRect&) override {
+        for (std::size_t i = 0; i < count; ++i)
+            Pictures += pictures[i].Count;
     }
     void DrawText(const std::string&, const tk::FontPx&, tk::Colour, int, int,
                   const tk::PxRect&) override {}
@@ -393,14 +395,16 @@ int RunWait(int argc, char** argv) {
 // ---------------------------------------------------------------------------------------------
 // A real window with a reproducible game, for the set-up row and the X client.
 
-// The Qt host with the in-memory host's seeding, so that both set up the same game; it may
-// report a smaller screen than the display's, for a board of fewer tiles in the same window.
+// The Qt host on the island the in-memory host plays with the same seed, so that both set up
+// the same game; it may report a smaller screen than the display's, for a board of fewer tiles
+// in the same window.
 class SeededQtHost : public tk::QtHost {
 public:
     explicit SeededQtHost(std::uint64_t seed, int widthPx = 0, int heightPx = 0)
-        : seed_(seed), widthPx_(widthPx), heightPx_(heightPx) {}
+        : widthPx_(widthPx), heightPx_(heightPx) {
+        tk::AskIsland(seed);
+    }
 
-    std::uint64_t ClockSeed() override { return tk::SeededClock(seed_, ++counter_); }
     float ScreenWidth() override {
         return widthPx_ > 0 ? static_cast<float>(widthPx_) * 15.0f : QtHost::ScreenWidth();
     }
@@ -417,7 +421,6 @@ public:
     std::function<void()> OnEnabled;
 
 private:
-    std::uint64_t seed_, counter_ = 0;
     int widthPx_, heightPx_;
     bool enabled_ = true;
 };

@@ -2,6 +2,7 @@
 #include "ui/frmMain.h"
 
 #include <cmath>
+#include <string>
 
 #include "board/mSetup.h"
 #include "mapgen/mRndMap.h"
@@ -175,6 +176,10 @@ void CreateControls() {
 void Form_Load() { StartGame(); }
 
 void StartGame() {
+    // Every game is an island: its number names it in the title, and every draw of the game
+    // comes from it, so the same number with the same clicks plays the same game.
+    const std::uint64_t island = tk::BeginIsland();
+    tk::SetTitle("Morva - island " + std::to_string(island));
     tk::Randomize();
     TempPic = tk::EmptyPicture();
     Players = static_cast<std::int16_t>(tk::RndTimes(3) + 3);

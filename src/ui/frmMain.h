@@ -46,8 +46,9 @@ void CreateControls();
 // Event handlers, called by the host with the arguments of the event.
 /// The window's load event: the start-up sequence.
 void Form_Load();
-/// Sets up a game on the board (built on the first call): the opponents drawn, a new map,
-/// the human's castle selected and shown, nothing armed. Start-up and every new game.
+/// Sets up a game on the board (built on the first call): its island begun and named in the
+/// title, the opponents drawn, a new map, the human's castle selected and shown, nothing
+/// armed. Start-up and every new game.
 void StartGame();
 /// Mouse move over the window background.
 void Form_MouseMove(int Button, int Shift, float X, float Y);

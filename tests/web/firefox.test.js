@@ -5,36 +5,24 @@
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { after, before, describe, it } = require('node:test');
 const { start } = require('./serve.js');
 const t = require('./support.js');
 
-const Firefox = '/usr/bin/firefox-esr';
 const { TintedCastle } = t;
-const quiet = t.FirefoxPrefs;
 
-let browser, server, url, profile;
+let browser, server, url;
 before(async () => {
   assert.ok(fs.existsSync(path.join(t.dist, 'index.html')), `no site in ${t.dist}: run tools/web.sh build`);
   ({ server, url } = await start(t.dist));
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-firefox-'));
-  // Puppeteer is an ES module; PUPPETEER_SKIP_DOWNLOAD kept it from fetching a browser.
-  const { default: puppeteer } = await import('puppeteer-core');
-  browser = await puppeteer.launch({
-    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Firefox, headless: true,
-    userDataDir: profile, extraPrefsFirefox: quiet, defaultViewport: { width: 1024, height: 768 },
-    // A release build takes the remote settings' server from the pref above only with this set.
-    env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
-  });
+  browser = await t.launchFirefox();
 });
 after(async () => {
   if (browser) await browser.close();
   server.close();
   server.closeAllConnections();
-  fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // Opens `address` in a new page, waits for the game; `body` runs with the page, which must

@@ -79,14 +79,15 @@ function nearPanel(s, r) {
   return t.overlaps(r, { x: p.x - 2, y: p.y - 2, w: p.w + 4, h: p.h + 4 });
 }
 
-/// Each picture's own pixels, by its resource number, from the page's drawable copies; answers
-/// for each the colour at a fraction (u, v) of its width and height.
+/// The game's renderings of each picture at each size drawn so far, from the page's drawable
+/// copies, by "resource width height"; answers for each the colour at a fraction (u, v) of its
+/// width and height.
 async function pictureLooks(page) {
-  const copies = await page.evaluate(() => Object.entries(MorvaPage.bySource).map(([source, c]) =>
-    [+source, c.width, c.height, Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data)]));
+  const copies = await page.evaluate(() => Object.entries(MorvaPage.bySource).map(([key, c]) =>
+    [key, c.width, c.height, Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data)]));
   const looks = new Map();
-  for (const [source, w, h, rgba] of copies)
-    looks.set(source, (u, v) => {
+  for (const [key, w, h, rgba] of copies)
+    looks.set(key, (u, v) => {
       const i = 4 * (Math.floor(v * h) * w + Math.floor(u * w));
       return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
     });
@@ -105,6 +106,8 @@ const Tolerance = 16;
 /// lone tile or in a margin selects nothing.
 async function checkFit(page, layout, looks, w, h) {
   const sc = screenRect(layout, w, h), at = `at ${w} x ${h}`;
+  // The renderings at the sizes of this page: every tile shows the one of its size.
+  looks = await pictureLooks(page);
   const s = await t.state(page, true);
   const near = (a, b) => Math.abs(a - b) < 0.01;
   assert.ok(near(s.grid[0], sc.x + 8 * sc.fit) && near(s.grid[1], sc.y) &&
@@ -143,7 +146,7 @@ async function checkFit(page, layout, looks, w, h) {
   const differ = [];
   let away = 0, checked = 0;
   for (let i = 0; i < last; i++) {
-    const r = drawn(t.tileRect(s, i)), look = looks.get(s.pictures[i]);
+    const r = drawn(t.tileRect(s, i)), look = looks.get(`${s.pictures[i]} ${r.w} ${r.h}`);
     if (nearPanel(s, r)) continue;
     ++away;
     if (!look) continue;

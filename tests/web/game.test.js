@@ -328,6 +328,79 @@ describe('the game in Chromium', () => {
   }));
 });
 
+describe('island numbers on the page', () => {
+  // The page at `query` with the game running; `body` runs with it, which must report no error.
+  async function at(query, body) {
+    const page = await browser.context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(e.message));
+    try {
+      await page.goto(browser.url + query);
+      await t.waitForGame(page);
+      await body(page);
+      assert.deepEqual(errors, [], 'errors in the page');
+    } finally {
+      await page.close();
+    }
+  }
+  // The island the title names, checked against the one the address carries.
+  async function named(page) {
+    const title = await page.title();
+    const m = /^Morva - island (\d+)$/.exec(title);
+    assert.ok(m, `title "${title}"`);
+    assert.equal(new URL(page.url()).searchParams.get('island'), m[1], 'the address and the title');
+    const n = Number(m[1]);
+    assert.ok(n >= 1 && n <= 2147483647, `island ${n}`);
+    return n;
+  }
+  const board = async (page) => {
+    const s = await t.state(page, true);
+    return { pictures: s.pictures, owners: s.owners, selectedText: s.selectedText };
+  };
+
+  it('names the island in the title and the address; ?island= starts it, the same each time', async () => {
+    await at('', async (page) => { await named(page); });
+    let first;
+    await at('?island=48213', async (page) => {
+      assert.equal(await named(page), 48213);
+      first = await board(page);
+    });
+    await at('?island=48213', async (page) => { assert.deepEqual(await board(page), first); });
+    await at('?island=48214', async (page) => {
+      assert.equal(await named(page), 48214);
+      assert.notDeepEqual(await board(page), first);
+    });
+  });
+
+  it('starts a new number on Yes at the end: the title and the address follow', () => at('?island=48213', async (page) => {
+    await killEnemyCastles(page);
+    await page.locator('.morva-button', { hasText: 'Yes' }).click();
+    await page.waitForFunction(() => !Module.morva.dialog);
+    const next = await named(page);
+    assert.notEqual(next, 48213);
+    assert.match((await t.state(page)).selectedText, /^Castle /);
+  }));
+
+  it('shows why a bad number is refused over a fresh game, which the address then names', async () => {
+    for (const bad of ['12x', '0', '2147483648', '']) {
+      await at(`?island=${encodeURIComponent(bad)}`, async (page) => {
+        const notice = page.locator('#morva-notice');
+        assert.equal(await notice.count(), 1, `?island=${bad}`);
+        const text = await notice.textContent();
+        assert.match(text, /island/, text);
+        assert.match(text, /1 to 2147483647/, text);
+        assert.equal((await t.state(page)).ended, false);
+        await named(page);
+        // It takes no click, and the next press takes it away.
+        const box = await notice.boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        assert.equal(await notice.count(), 0);
+      });
+    }
+  });
+});
+
 describe('the game losing the focus to another page', () => {
   it('no longer holds a key let go while the other page had the focus: a right click opens no menu', async () => {
     const { page, errors } = await t.openGame(browser);

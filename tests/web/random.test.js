@@ -1,19 +1,25 @@
 // A few thousand random actions on the page, during the human's turns and the opponents'
 // rounds alike: clicks of either button anywhere, moves, drags, held keys, dialogs answered
-// at random, games ended and started again. After every 50 actions, at the next turn of the
-// human's, the screen as it was painted change by change must equal, pixel for pixel, the
-// whole page repainted by a resize there and back. Afterwards the page must still paint and
-// must have reported no error. MORVA_WEB_ACTIONS and MORVA_WEB_SEED change the run,
-// MORVA_WEB_BROWSER=firefox plays it in Firefox (Chromium by default), MORVA_WEB_KEEP_GOING=1
+// at random, games ended and started again. After every 50 actions (at the next moment no
+// dialog is open) the screen as it was painted change by change must equal, pixel for pixel,
+// the whole page repainted by a resize there and back. Afterwards the page must still paint
+// and must have reported no error. MORVA_WEB_ACTIONS and MORVA_WEB_SEED change the run; the
+// seed is fixed unless MORVA_WEB_SEED=clock asks for one from the time, and it is printed
+// before the first action, so that a run that hangs or dies can be repeated too.
+// MORVA_WEB_BROWSER=firefox plays it in Firefox (Chromium by default); MORVA_WEB_KEEP_GOING=1
 // goes on after a screen that differs and reports them all at the end.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, it } = require('node:test');
+const { start } = require('./serve.js');
 const t = require('./support.js');
 const { moneyTexts } = require('./money_texts.js');
 
 const actions = Number(process.env.MORVA_WEB_ACTIONS || 3000);
-const seed = Number(process.env.MORVA_WEB_SEED || Date.now() % 1000000);
+const seedAsked = process.env.MORVA_WEB_SEED || '1';
+const seed = seedAsked === 'clock' ? Date.now() % 1000000 : Number(seedAsked);
+if (!Number.isSafeInteger(seed)) throw new Error(`MORVA_WEB_SEED is no whole number: ${seedAsked}`);
+console.log(`# random actions: seed ${seed} (repeat with MORVA_WEB_SEED=${seed})`);
 const keepGoing = !!process.env.MORVA_WEB_KEEP_GOING;
 const texts = moneyTexts();
 
@@ -29,7 +35,21 @@ function generator(s) {
 
 let browser;
 const engine = process.env.MORVA_WEB_BROWSER || 'chromium';
-before(async () => { browser = engine === 'firefox' ? await t.launchFirefox() : await t.launch(); });
+// Chromium through Playwright, or Firefox through Puppeteer, both as openGame takes them.
+async function launch() {
+  if (engine !== 'firefox') return t.launch();
+  const { server, url } = await start(t.dist);
+  const firefox = await t.launchFirefox();
+  return {
+    context: { newPage: () => firefox.newPage() }, url,
+    async close() {
+      await firefox.close();
+      server.close();
+      server.closeAllConnections();
+    },
+  };
+}
+before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

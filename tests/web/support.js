@@ -18,12 +18,10 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-/// Debian's Chromium, headless, with a fresh profile; the site (or the folder `site`) served on
-/// 127.0.0.1. `options` go to the browser's context (a touch screen: { hasTouch: true }).
-async function launch(site = dist, options = {}) {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
+/// Debian's Chromium, headless, with a fresh profile, and no server. `options` go to the
+/// browser's context (a touch screen: { hasTouch: true }).
+async function launchChromium(options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-chromium-'));
-  const { server, url } = await start(site);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
@@ -35,19 +33,36 @@ async function launch(site = dist, options = {}) {
     ...options,
   });
   return {
-    context, url, server,
+    context,
     async close() {
       await context.close();
-      server.close();
-      server.closeAllConnections();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }
 
-// Updates, telemetry, safe browsing, captive portal and connectivity checks, add-on and plugin
-// updates, the new tab page's feeds, region and search look-ups, remote settings, studies.
-const FirefoxPrefs = {
+/// Debian's Chromium, headless, with a fresh profile; the site (or the folder `site`) served on
+/// 127.0.0.1. `options` go to the browser's context (a touch screen: { hasTouch: true }).
+async function launch(site = dist, options = {}) {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
+  const { server, url } = await start(site);
+  const browser = await launchChromium(options);
+  return {
+    context: browser.context, url, server,
+    async close() {
+      await browser.close();
+      server.close();
+      server.closeAllConnections();
+    },
+  };
+}
+
+const Firefox = '/usr/bin/firefox-esr';
+
+// Firefox's own connections, all off: updates, telemetry, safe browsing, captive portal and
+// connectivity checks, add-on and plugin updates, the new tab page's feeds, region and search
+// look-ups, remote settings, studies.
+const firefoxQuiet = {
   'app.update.enabled': false, 'app.update.auto': false, 'app.update.checkInstallTime': false,
   'app.update.disabledForTesting': true, 'app.update.staging.enabled': false,
   'app.normandy.enabled': false, 'app.normandy.api_url': '', 'app.shield.optoutstudies.enabled': false,
@@ -82,31 +97,24 @@ const FirefoxPrefs = {
   'browser.aboutwelcome.enabled': false, 'browser.ping-centre.telemetry': false,
 };
 
-/// Debian's Firefox ESR, headless, driven by Puppeteer over WebDriver BiDi, with a fresh
-/// profile that tries no connection of its own; the site served on 127.0.0.1. It answers what
-/// launch answers, so that openGame serves it too.
-async function launchFirefox(site = dist) {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site in ${site}: run tools/web.sh build`);
+/// Debian's Firefox ESR, headless, driven over WebDriver BiDi by Puppeteer, in a profile of
+/// its own with every background service off; `close` also removes the profile.
+async function launchFirefox() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-firefox-'));
-  const { server, url } = await start(site);
   // Puppeteer is an ES module; PUPPETEER_SKIP_DOWNLOAD kept it from fetching a browser.
   const { default: puppeteer } = await import('puppeteer-core');
   const browser = await puppeteer.launch({
-    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: '/usr/bin/firefox-esr',
-    headless: true, userDataDir: profile, extraPrefsFirefox: FirefoxPrefs,
-    defaultViewport: { width: 1024, height: 768 },
-    // A release build takes the remote settings' server from the prefs only with this set.
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Firefox, headless: true,
+    userDataDir: profile, extraPrefsFirefox: firefoxQuiet, defaultViewport: { width: 1024, height: 768 },
+    // A release build takes the remote settings' server from the pref above only with this set.
     env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
   });
-  return {
-    context: { newPage: () => browser.newPage() }, url, server,
-    async close() {
-      await browser.close();
-      server.close();
-      server.closeAllConnections();
-      fs.rmSync(profile, { recursive: true, force: true });
-    },
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
   };
+  return browser;
 }
 
 /// A fresh page with the game running; `errors` collects what the page reports as errors.
@@ -375,8 +383,7 @@ async function withGame(browser, body) {
 }
 
 module.exports = {
-  FirefoxPrefs, launchFirefox,
-  TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
+  launchChromium, launchFirefox, TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
   killEnemyCastles,

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/hosts/memory/MemoryHost.h"
 #include "ui/toolkit/Damage.h"
 
 namespace tk::win {
@@ -63,16 +62,8 @@ void ReportLayout() {
 } // namespace
 
 HarnessHost::HarnessHost(HINSTANCE instance) : Win32Host(instance) {
-    if (const char* seed = std::getenv("MORVA_SEED")) {
-        seeded_ = true;
-        seed_ = std::strtoull(seed, nullptr, 10);
-    }
     report_ = IsSet("MORVA_REPORT_LAYOUT");
     quitAfterPaint_ = report_ || IsSet("MORVA_QUIT_AFTER_FIRST_PAINT");
-}
-
-std::uint64_t HarnessHost::ClockSeed() {
-    return seeded_ ? SeededClock(seed_, ++draws_) : Win32Host::ClockSeed();
 }
 
 int HarnessHost::Run() {

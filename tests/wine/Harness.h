@@ -9,9 +9,7 @@
 
 namespace tk::win {
 
-/// morva.exe's host with three switches, read from the environment at start-up:
-///   MORVA_SEED=N                  the game's seeds are those of the in-memory host seeded with
-///                                 N (tk::SeededClock), so that an island can be asked for;
+/// morva.exe's host with two switches, read from the environment at start-up:
 ///   MORVA_QUIT_AFTER_FIRST_PAINT  the program ends once its first frame is on the screen (the
 ///                                 start-up and memory benchmarks);
 ///   MORVA_REPORT_LAYOUT           as that, printing first where the board and every named
@@ -19,13 +17,11 @@ namespace tk::win {
 class HarnessHost : public Win32Host {
 public:
     explicit HarnessHost(HINSTANCE instance);
-    std::uint64_t ClockSeed() override;
     /// Runs the message loop as Win32Host::Run does, unless a switch ends it at the first frame.
     int Run();
 
 private:
-    bool seeded_ = false, quitAfterPaint_ = false, report_ = false;
-    std::uint64_t seed_ = 0, draws_ = 0;
+    bool quitAfterPaint_ = false, report_ = false;
 };
 
 } // namespace tk::win

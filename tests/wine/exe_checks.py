@@ -10,7 +10,7 @@ comparing each square with the game's own pictures. Where the board and the pane
 from the game itself: its harness build (tests/wine/Harness.h) reports the layout. After the
 checks of morva.exe, the checks of the keys run on the harness build on islands whose human
 castle stands where the panel covers tiles or lies beside them (tile 4 in the top row, tile 40
-under the title bar); with --keys only those run, on the islands of the seeds given.
+under the title bar); with --keys only those run, on the islands given.
 """
 
 import io
@@ -31,9 +31,11 @@ HUMAN = (0x00, 0x06, 0x51)
 OPPONENTS = {(0x30, 0x01, 0x27), (0x03, 0x25, 0x03), (0x2D, 0x00, 0x01), (0x16, 0x16, 0x16),
              (0x29, 0x16, 0x07)}
 BAR = (0x00, 0x00, 0x40)
-# Islands (MORVA_SEED) whose human castle stands on tile 4 (the top row, right above the panel)
+# Islands (--island) whose human castle stands on tile 4 (the top row, right above the panel)
 # and on tile 40 (under the panel's title bar, only its top third showing).
 KEY_ISLANDS = [268, 6]
+# The game's window, named by its island; a message box of the program is titled "Morva".
+GAME_WINDOW = "^Morva - island [0-9]+$"
 
 # The layout, as the game reports it (use_layout): the screen, the tiles and the panel.
 W = H = TILE = LEFT = COLS = ROWS = 0
@@ -55,12 +57,10 @@ def report_layout(harness, seed=None):
 
 def report_layout_once(harness, seed):
     env = dict(os.environ, MORVA_REPORT_LAYOUT="1")
-    if seed is not None:
-        env["MORVA_SEED"] = str(seed)
     # Into a file, not a pipe: the first program of a Wine session starts Wine's own services,
     # which keep a pipe open long after the program has ended.
     with tempfile.TemporaryFile() as f:
-        subprocess.run(["wine", harness], env=env, stdout=f, stderr=subprocess.DEVNULL,
+        subprocess.run(["wine", harness, *island_args(seed)], env=env, stdout=f, stderr=subprocess.DEVNULL,
                        timeout=120)
         f.seek(0)
         out = f.read()
@@ -83,6 +83,10 @@ def report_layout_once(harness, seed):
             layout["lines"].append(tuple(int(v) for v in f[1:5]) +
                                    ((c >> 16, (c >> 8) & 0xFF, c & 0xFF),))
     return layout
+
+
+def island_args(island):
+    return [] if island is None else ["--island", str(island)]
 
 
 def use_layout(layout):
@@ -236,10 +240,11 @@ def wait_for(cond, seconds, step=0.1):
     return cond()
 
 
-def start(exe, cwd, env=None):
-    proc = subprocess.Popen(["wine", exe], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+def start(exe, cwd, island=None):
+    proc = subprocess.Popen(["wine", exe, *island_args(island)], cwd=cwd,
+                            stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(cwd, "..", "wine.log"), "ab"))
-    found = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "^Morva$").stdout.split(),
+    found = wait_for(lambda: xdo("search", "--onlyvisible", "--name", GAME_WINDOW).stdout.split(),
                      40, 0.25)
     return proc, found[0] if found else None
 
@@ -284,10 +289,7 @@ def game_checks(exe, appdir, attempt=1, seed=None, keys_only=False):
     """The game's checks on morva.exe (seed None, a new island each start) or on its harness
     build on the island of `seed`; `keys_only` leaves out all but the checks of held keys."""
     layout = use_seed_layout(seed)
-    env = dict(os.environ)
-    if seed is not None:
-        env["MORVA_SEED"] = str(seed)
-    proc, window = start(exe, appdir, env)
+    proc, window = start(exe, appdir, seed)
     if not check(window is not None, "the window appears"):
         proc.kill()
         return
@@ -386,7 +388,7 @@ def game_checks(exe, appdir, attempt=1, seed=None, keys_only=False):
         proc.kill()
         code = None
     check(code == 0, f"the close label ends the program with exit code 0 (got {code})")
-    check(not xdo("search", "--onlyvisible", "--name", "^Morva$").stdout.split(),
+    check(not xdo("search", "--onlyvisible", "--name", GAME_WINDOW).stdout.split(),
           "the window is gone")
     left = sorted(os.listdir(appdir))
     check(left == [os.path.basename(exe)], f"nothing is left beside the program ({left})")
@@ -468,6 +470,40 @@ def train_checks(home):
         check(not [n for n in neighbours(home) if board.get(n) == 111], "the light is gone")
 
 
+def island_checks(exe, appdir):
+    """`--island N` plays island N under its name: morva.exe shows the board its harness build
+    reports for N. A bad number is one line on stderr and exit status 2, and no window."""
+    island = KEY_ISLANDS[0]
+    layout = use_seed_layout(island)
+    proc, window = start(exe, appdir, island)
+    if check(window is not None, f"morva.exe --island {island} opens its window"):
+        name = xdo("getwindowname", window).stdout.strip()
+        check(name == f"Morva - island {island}", f"the title names the island: {name!r}")
+        board = read_board(settled_shot())
+        differ = [i for i, p in board.items() if p != layout["pictures"][i]]
+        check(len(board) > 100 and not differ,
+              f"the board is island {island}'s, tile for tile ({len(board)} read, differing: "
+              f"{differ[:8]})")
+        xdo("mousemove", *centre_of("lButton(4)"), "click", "1")
+    try:
+        proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    for args in (["--island", "12x"], ["--island", "0"], ["--island=2147483648"], ["--island"]):
+        with tempfile.TemporaryFile() as f:
+            r = subprocess.run(["wine", exe, *args], cwd=appdir, stdout=subprocess.DEVNULL,
+                               stderr=f, timeout=60)
+            f.seek(0)
+            err = f.read().decode("utf-8", "replace").replace("\r", "")
+        # Wine may add notes of its own; the program's lines begin with its name.
+        said = [line for line in err.splitlines() if line.startswith("morva: ")]
+        check(r.returncode == 2 and len(said) == 1 and "island" in said[0],
+              f"{' '.join(args)}: exit status {r.returncode}, {said}")
+    check(not xdo("search", "--onlyvisible", "--name", GAME_WINDOW).stdout.split(),
+          "a bad island number opens no window")
+
+
 def fatal_checks(exe, appdir):
     # A copy whose picture 104 is no JPEG any more: one clear message box naming it, exit code
     # 1, and nothing left beside the program.
@@ -514,6 +550,7 @@ def main():
         if keys is None:
             shutil.copy(exe, os.path.join(appdir, "morva.exe"))
             game_checks(os.path.join(appdir, "morva.exe"), appdir)
+            island_checks(os.path.join(appdir, "morva.exe"), appdir)
             faultdir = os.path.join(work, "fault")
             os.mkdir(faultdir)
             fatal_checks(exe, faultdir)

@@ -33,10 +33,10 @@ start_game() {
   game_pid=$!
   local _
   for _ in $(seq 160); do
-    xdotool search --onlyvisible --name '^Morva$' >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --name '^Morva - island [0-9]+$' >/dev/null 2>&1 && break
     sleep 0.25
   done
-  xdotool search --onlyvisible --name '^Morva$' >/dev/null 2>&1 || fail "the game window did not appear"
+  xdotool search --onlyvisible --name '^Morva - island [0-9]+$' >/dev/null 2>&1 || fail "the game window did not appear"
   sleep 0.5
 }
 

@@ -8,7 +8,8 @@
 set -euo pipefail
 game=${1:?usage: random_input.sh PATH/TO/morva [ACTIONS] [SEED]}
 actions=${2:-3000}
-RANDOM=${3:-12345}
+seed=${3:-12345}
+RANDOM=$seed
 W=1024; H=768
 label="random_input"; focus_verb=windowactivate; menu_pause=0.05
 # shellcheck source=../support/random_input.sh
@@ -42,6 +43,15 @@ start_game() {
 # What a normal end must leave behind.
 after_normal_end() {
   if grep -qE "AddressSanitizer|runtime error|Fatal|morva:" "$work/game.log"; then fail "an error report"; fi
+}
+
+# The whole window repainted: a resize there and back lays the surface out anew, and the layer
+# repaints all of it.
+full_repaint() {
+  local w
+  w=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
+  [ -n "$w" ] || return 0
+  xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.2 windowsize "$w" "$W" "$H" sleep 0.3 >/dev/null 2>&1 || true
 }
 
 run_random_input "$actions"

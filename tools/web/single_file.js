@@ -18,8 +18,12 @@ function change(pattern, to, what) {
   html = html.replace(pattern, to);
 }
 
-// Nothing to preload and no manifest: the page holds it all, and a file is installed as it is.
-change(/^<link rel="(preload|manifest)"[^\n]*\n/gm, '', 'the preload and manifest links');
+// The page holds all it needs and loads it from a file; nothing to preload and no manifest: a
+// file is installed as it is.
+change(/  \/\/ The page's files load where[^\n]*\n(  \/\/[^\n]*\n)*  var morvaLoads = [^\n]*\n/,
+       '  // Everything the game needs is inside this page.\n  var morvaLoads = true;\n', 'the page\'s loads');
+change(/  \/\/ The manifest;[^\n]*\n  if \(morvaLoads\) \[[\s\S]*?\]\.forEach\([^\n]*\n/, '',
+       'the preload and manifest links');
 // The fonts as data: URLs.
 change(/url\("fonts\/([^"]+)"\)/g, (all, name) => {
   const type = { '.ttf': 'font/ttf', '.woff': 'font/woff' }[path.extname(name)];
@@ -40,11 +44,11 @@ change(/(\n  \/\/[^\n]*)*\n  var morvaWasm = [\s\S]*?;\n(?=  var Module = \{)/, 
 `, 'the streaming fetch of morva.wasm');
 const script = fs.readFileSync(scriptFile, 'utf8');
 if (/<\/script/i.test(script)) throw new Error('single_file.js: the script holds a closing script tag');
-change(/<script async src="morva\.js"[^>]*><\/script>/, () => `<script>${script}</script>`,
-       'the script element of morva.js');
+change(/\n  if \(morvaLoads\) \{\n    var morvaScript[\s\S]*?\n  \}\n/, '\n', 'the script element of morva.js');
+change(/<\/body>/, () => `<script>${script}</script>\n</body>`, 'the end of the page');
 // Outside the glue (which names morva.wasm but, given instantiateWasm, never fetches it).
 const own = html.replace(script, '');
-if (/['"]morva\.wasm['"]|url\("fonts\/|src="morva\.js"/.test(own)) {
+if (/['"]morva\.(wasm|js)['"]|url\("fonts\/|['"]fonts\//.test(own)) {
   throw new Error('single_file.js: the page still names a file to fetch');
 }
 fs.writeFileSync(outFile, html);

@@ -28,19 +28,57 @@ void Subtract(const PxRect& a, const PxRect& b, std::vector<PxRect>& out) {
         out.push_back({m.Right(), m.Y, a.Right() - m.Right(), m.H});
 }
 
-void PaintTile(Canvas& canvas, const ImageArray& board, int index, const PxRect& target,
-               const PxRect& area, Colour background, bool fillBehind) {
+// The pictures of one area, gathered and drawn in one call: a row of tiles that show the same
+// picture is one run.
+class Batch {
+public:
+    Batch(Canvas& canvas, const PxRect& clip) : canvas_(canvas), clip_(clip) {}
+    ~Batch() { Draw(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void Add(const Picture& picture, const PxRect& target) {
+        std::shared_ptr<const Picture> shown = RenderPicture(picture, target.W, target.H);
+        if (!items_.empty()) {
+            PlacedPicture& last = items_.back();
+            if (last.Shown == shown.get() && last.Y == target.Y &&
+                last.X + last.Count * target.W == target.X) {
+                ++last.Count;
+                return;
+            }
+        }
+        items_.push_back({shown.get(), target.X, target.Y, 1});
+        // Held until drawn: a picture asked for at more sizes than it keeps drops the oldest.
+        held_.push_back(std::move(shown));
+    }
+    void Draw() {
+        if (!items_.empty())
+            canvas_.DrawPictures(items_.data(), items_.size(), clip_);
+        items_.clear();
+        held_.clear();
+    }
+
+private:
+    Canvas& canvas_;
+    PxRect clip_;
+    std::vector<PlacedPicture> items_;
+    std::vector<std::shared_ptr<const Picture>> held_;
+};
+
+void PaintTile(Canvas& canvas, Batch& batch, const ImageArray& board, int index,
+               const PxRect& target, const PxRect& area, Colour background, bool fillBehind) {
     const ImageRec& r = board[index];
     const PxRect part = Intersect(target, area);
     if (part.Empty())
         return;
-    if (!r.Visible || !r.Picture || r.Picture->Width <= 0) {
+    if (!r.Visible || !r.Picture || r.Picture->Width <= 0 || r.Picture->Height <= 0) {
         // A hidden grid tile shows the background, which was not painted under it.
-        if (fillBehind)
+        if (fillBehind) {
+            batch.Draw();
             canvas.FillRect(part, background);
+        }
         return;
     }
-    canvas.DrawPicture(*r.Picture, target, area);
+    batch.Add(*r.Picture, target);
 }
 
 void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
@@ -53,8 +91,9 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
     const TileGrid& g = BoardGrid();
     if (!g.ok || g.rowLen <= 0) {
         canvas.FillRect(area, background);
+        Batch batch(canvas, area);
         for (int i = 0; i < board->Count(); ++i)
-            PaintTile(canvas, *board, i, TileRect(i), area, background, false);
+            PaintTile(canvas, batch, *board, i, TileRect(i), area, background, false);
         return;
     }
     // The background only where no tile lies; a grid tile paints its whole square itself, so
@@ -86,6 +125,7 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
         colEdge.push_back(Edge(v.OriginX, g.left + col * g.width));
     for (int row = span.r0; row <= span.r1 + 1; ++row)
         rowEdge.push_back(Edge(v.OriginY, g.top + row * g.height));
+    Batch batch(canvas, area);
     for (int row = span.r0; row <= span.r1; ++row) {
         const auto r = static_cast<std::size_t>(row - span.r0);
         for (int col = span.c0; col <= span.c1; ++col) {
@@ -95,7 +135,7 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
             const auto c = static_cast<std::size_t>(col - span.c0);
             const PxRect target{colEdge[c], rowEdge[r], colEdge[c + 1] - colEdge[c],
                                 rowEdge[r + 1] - rowEdge[r]};
-            PaintTile(canvas, *board, i, target, area, background, true);
+            PaintTile(canvas, batch, *board, i, target, area, background, true);
         }
     }
 }
@@ -134,7 +174,11 @@ void PaintImage(Canvas& canvas, const Image& image, const PxRect& clip) {
     // At the picture's own size in logical pixels, never stretched to the control.
     const PxRect box = FullRect(image);
     const PxRect target = PixelRect(box.X, box.Y, 0, 0, pic->Width * 15.0, pic->Height * 15.0);
-    canvas.DrawPicture(*pic, target, clip);
+    if (target.Empty())
+        return;
+    const std::shared_ptr<const Picture> shown = RenderPicture(*pic, target.W, target.H);
+    const PlacedPicture placed{shown.get(), target.X, target.Y, 1};
+    canvas.DrawPictures(&placed, 1, clip);
 }
 
 // One logical pixel wide, from the line's first pixel to its last, both included.
@@ -190,6 +234,51 @@ void PaintControl(Canvas& canvas, const Control& c, const PxRect& area) {
 }
 
 } // namespace
+
+int SourcePixel(int i, int targetLen, int sourceLen) {
+    // The centre of pixel i lies at (2i + 1) / 2 of the row, (2i + 1) * S / 2T source pixels in;
+    // the pixel that holds it is that number rounded down, unless it is a whole number (the
+    // centre on an edge), which goes to the pixel before the edge. Rounding those ties up
+    // instead drops row and column 7 of a 32-pixel picture at 30 pixels, where the pieces'
+    // eyes are.
+    if (targetLen <= 0 || sourceLen <= 0)
+        return 0;
+    const long long twice = 2LL * targetLen;
+    const long long k = ((2LL * i + 1) * sourceLen + twice - 1) / twice - 1;
+    return static_cast<int>(std::clamp<long long>(k, 0, sourceLen - 1));
+}
+
+std::shared_ptr<const Picture> RenderPicture(const Picture& picture, int width, int height) {
+    const int sw = picture.Width, sh = picture.Height;
+    if ((width == sw && height == sh) || width <= 0 || height <= 0 || sw <= 0 || sh <= 0 ||
+        picture.Pixels.size() < static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh))
+        return std::shared_ptr<const Picture>(std::shared_ptr<const Picture>(), &picture);
+    for (const auto& copy : picture.Sizes)
+        if (copy->Width == width && copy->Height == height)
+            return copy;
+    auto copy = std::make_shared<Picture>();
+    copy->Width = width;
+    copy->Height = height;
+    copy->Source = picture.Source;
+    copy->Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = SourcePixel(x, width, sw);
+    auto out = copy->Pixels.begin();
+    for (int y = 0; y < height; ++y) {
+        const auto row = picture.Pixels.begin() +
+                         static_cast<std::ptrdiff_t>(SourcePixel(y, height, sh)) * sw;
+        for (int x : columns)
+            *out++ = row[x];
+    }
+    // A board tile at a scale that is no whole number is a pixel wider or narrower from
+    // column to column: a few sizes are kept, the oldest dropped first.
+    constexpr std::size_t KeptSizes = 4;
+    if (picture.Sizes.size() >= KeptSizes)
+        picture.Sizes.erase(picture.Sizes.begin());
+    picture.Sizes.push_back(copy);
+    return copy;
+}
 
 FontPx FontAt(const Font& font, double pixelsPerTwip) {
     // A point is 20 twips; an unsized font is the dialogs' default size.

@@ -1,6 +1,7 @@
 // The painter: the form's background, the board's images and the panel, drawn through a Canvas.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,16 @@ namespace tk {
 /// background, the board's images, then the controls in stacking order, each panel with its
 /// children and then its fixed lines. Ends with the canvas's Flush.
 void PaintArea(Canvas& canvas, const PxRect& area);
+
+/// The source pixel that pixel `i` of a row (or column) `targetLen` device pixels long takes
+/// from one `sourceLen` pixels long: the pixel under its centre, or where the centre falls on
+/// the edge between two source pixels, the first of them (see docs/ARCHITECTURE.md).
+int SourcePixel(int i, int targetLen, int sourceLen);
+/// The layer's one rendering of `picture` at `width` x `height` device pixels, by SourcePixel
+/// across and down; every host copies it pixel for pixel. Made once a size and kept with the
+/// picture (the few sizes last asked for); at the picture's own size, the picture itself (the
+/// pointer then owns nothing: it is good while the picture lives).
+std::shared_ptr<const Picture> RenderPicture(const Picture& picture, int width, int height);
 
 /// The font a label is drawn in at the view's scale.
 FontPx FontAt(const Font& font, double pixelsPerTwip);

@@ -22,29 +22,6 @@ int exitCode = 0;
 int eventDepth = 0;
 Form* mainForm = nullptr;
 
-// PCG32: small, fast and good enough for a game; its whole state is one seedable number.
-struct Pcg32 {
-    std::uint64_t state = 0x853c49e6748fea9bULL;
-    std::uint64_t inc = 0xda3e39cb94b95bdbULL;
-
-    void Seed(std::uint64_t seed) {
-        state = 0;
-        inc = (seed << 1u) | 1u;
-        Next();
-        state += seed ^ 0x9e3779b97f4a7c15ULL;
-        Next();
-    }
-    std::uint32_t Next() {
-        std::uint64_t old = state;
-        state = old * 6364136223846793005ULL + inc;
-        auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
-        auto rot = static_cast<std::uint32_t>(old >> 59u);
-        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-    }
-};
-
-Pcg32 rng;
-
 } // namespace
 
 Pic EmptyPicture() { return std::make_shared<const Picture>(); }
@@ -201,24 +178,7 @@ std::string InputBox(const std::string& prompt, const std::string& title) {
 
 double Timer() { return host().Clock(); }
 
-void Randomize() { rng.Seed(host().ClockSeed()); }
-void SeedRandom(std::uint64_t seed) { rng.Seed(seed); }
-
-float Rnd() {
-    // 24 random bits give every float in [0, 1) on an even grid, never 1 itself.
-    return static_cast<float>(rng.Next() >> 8) * (1.0f / 16777216.0f);
-}
-
-std::uint64_t Mix64(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-int RndTimes(int n) {
-    return static_cast<int>(std::floor(static_cast<double>(Rnd()) * static_cast<double>(n)));
-}
+void SetTitle(const std::string& title) { host().SetTitle(title); }
 
 // ---------------------------------------------------------------------------------------------
 

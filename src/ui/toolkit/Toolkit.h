@@ -9,11 +9,14 @@
 // depends on a real windowing toolkit, nor on the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "ui/toolkit/Island.h"
 
 namespace tk {
 
@@ -27,6 +30,8 @@ struct Picture {
     std::vector<std::uint32_t> Pixels;    ///< 0xAARRGGBB, row by row
     int Source = 0;                       ///< resource number it came from; 0 for made-up pictures
     mutable std::shared_ptr<void> Native; ///< the drawing host's cached copy, if any
+    /// The layer's copies of the picture at the device sizes last drawn (RenderPicture).
+    mutable std::vector<std::shared_ptr<const Picture>> Sizes;
 };
 using Pic = std::shared_ptr<const Picture>;
 
@@ -74,6 +79,14 @@ struct TextSize {
     int Width = 0, Height = 0;
 };
 
+/// A picture at its device size on the surface: `Count` copies side by side from (X, Y), the
+/// first copy's top left corner there (a row of tiles showing the same picture, mostly sea).
+struct PlacedPicture {
+    const Picture* Shown = nullptr;
+    int X = 0, Y = 0;
+    int Count = 1;
+};
+
 /// The drawing primitives a host implements on its surface (a back buffer, a widget, a canvas).
 /// The layer decides what to draw and where; every call stays inside the area being painted.
 class Canvas {
@@ -81,9 +94,10 @@ public:
     virtual ~Canvas() = default;
     /// Fills a rectangle with one opaque colour.
     virtual void FillRect(const PxRect& r, Colour colour) = 0;
-    /// Draws `picture` stretched to `target` with nearest-neighbour sampling (each target pixel
-    /// takes the source pixel under its centre), only where `target` meets `clip`.
-    virtual void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) = 0;
+    /// Copies each placed picture pixel for pixel (it is at its device size already: the layer
+    /// scales, no host does), only where it meets `clip`. The pictures never overlap.
+    virtual void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                              const PxRect& clip) = 0;
     /// Draws one line of text with its line box's top left corner at (x, y), only inside `clip`.
     virtual void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                           const PxRect& clip) = 0;
@@ -131,6 +145,9 @@ public:
     virtual std::string InputBox(const std::string& prompt, const std::string& title) = 0;
     /// Reports an error that ends the program.
     virtual void ReportFatal(const std::string& text) = 0;
+    /// Shows `title` as the window's title, where the platform shows one (a task bar, a tab);
+    /// the page also writes the current island (tk::Island) into its address.
+    virtual void SetTitle(const std::string& title) = 0;
 
     // Time and events.
     /// Handles every pending window event; blocks at most about a millisecond when idle.
@@ -143,8 +160,6 @@ public:
     }
     /// A monotonic clock in seconds.
     virtual double Clock() = 0;
-    /// A fresh 64-bit value to seed the random generator from, different on every call.
-    virtual std::uint64_t ClockSeed() = 0;
 
     // Files.
     /// The program's own directory.
@@ -205,18 +220,10 @@ bool AskYesNo(const std::string& title, const std::string& text);
 /// An input box; answers the typed text, empty on cancel.
 std::string InputBox(const std::string& prompt, const std::string& title);
 
-// Random numbers: one generator for the whole game.
-/// Seeds the generator from the host's clock.
-void Randomize();
-/// Seeds the generator with a fixed value (tests, benchmarks).
-void SeedRandom(std::uint64_t seed);
-/// A uniform single-precision draw in [0, 1).
-float Rnd();
-/// Mixes the bits of `x` well (SplitMix64): turns clock readings and counters into seeds.
-std::uint64_t Mix64(std::uint64_t x);
-/// A draw times `n`, rounded down: 0 to n - 1. The product is taken in double precision, since
-/// in single precision the largest draws times a large n round up to n itself.
-int RndTimes(int n);
+/// Names the game in the window's title (and on the page, in its address).
+void SetTitle(const std::string& title);
+
+// Random numbers and island numbers: ui/toolkit/Island.h.
 
 // ---------------------------------------------------------------------------------------------
 // Controls. Positions and sizes are in twips, relative to the control's container. A container

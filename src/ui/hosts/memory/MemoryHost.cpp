@@ -24,16 +24,23 @@ void RecordingCanvas::FillRect(const PxRect& r, tk::Colour colour) {
     Ops.push_back(std::move(op));
 }
 
-void RecordingCanvas::DrawPicture(const tk::Picture& picture, const PxRect& target,
-                                  const PxRect& clip) {
+void RecordingCanvas::DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                                   const PxRect& clip) {
     if (!Recording)
         return;
-    Op op;
-    op.What = Op::Picture;
-    op.Rect = target;
-    op.Clip = Intersect(target, clip);
-    op.Source = picture.Source;
-    Ops.push_back(std::move(op));
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedPicture& p = pictures[i];
+        for (int k = 0; k < p.Count; ++k) {
+            Op op;
+            op.What = Op::Picture;
+            op.Rect = {p.X + k * p.Shown->Width, p.Y, p.Shown->Width, p.Shown->Height};
+            op.Clip = Intersect(op.Rect, clip);
+            op.Source = p.Shown->Source;
+            if (KeepPixels)
+                op.Pixels = p.Shown->Pixels;
+            Ops.push_back(std::move(op));
+        }
+    }
 }
 
 void RecordingCanvas::DrawText(const std::string& line, const FontPx& font, tk::Colour colour,
@@ -78,6 +85,8 @@ MemoryHost::MemoryHost(int widthPx, int heightPx, std::uint64_t seed)
     appPath_ = ownDir_;
     SetHost(this);
     SeedRandom(seed);
+    SetIsland(seed);
+    AskIsland(seed);
     ApplyView();
 }
 
@@ -105,6 +114,8 @@ bool MemoryHost::Start() {
     input::ResetInput();
     ResetDamage();
     SeedRandom(seed_);
+    // Each program run plays the island it was started with, as `morva --island N` does.
+    AskIsland(seed_);
     // Laying the controls out moves a message line that still holds the last run's text in
     // this process; a fresh program's message line starts empty, so none of that is logged.
     const std::size_t logged = MessageLog.size();
@@ -124,8 +135,9 @@ void MemoryHost::SetScreenPixels(int widthPx, int heightPx) {
 
 void MemoryHost::SetSeed(std::uint64_t seed) {
     seed_ = seed;
-    seedCounter_ = 0;
     SeedRandom(seed);
+    SetIsland(seed);
+    AskIsland(seed);
 }
 
 long long MemoryHost::TileChanges() {
@@ -365,6 +377,8 @@ void MemoryHost::ReportFatal(const std::string& text) {
         OnDialog("fatal");
 }
 
+void MemoryHost::SetTitle(const std::string& title) { Title = title; }
+
 void MemoryHost::PumpEvents() {
     ++Pumps;
     NowMicros += PumpStepMicros;
@@ -374,11 +388,6 @@ void MemoryHost::PumpEvents() {
 
 double MemoryHost::Clock() { return static_cast<double>(NowMicros) / 1e6; }
 
-std::uint64_t SeededClock(std::uint64_t seed, std::uint64_t n) {
-    return Mix64(seed * 0x100000001b3ULL + n);
-}
-
-std::uint64_t MemoryHost::ClockSeed() { return SeededClock(seed_, ++seedCounter_); }
 
 std::string MemoryHost::AppPath() { return appPath_; }
 

@@ -29,14 +29,18 @@ public:
         PxRect Clip;     ///< where the picture or text may show
         tk::Colour Color = 0;
         int Source = 0;  ///< the picture's resource number
+        std::vector<std::uint32_t> Pixels; ///< the picture's pixels as copied, with KeepPixels
         std::string Text;
         FontPx TextFont;
     };
     std::vector<Op> Ops;
     bool Recording = false;
+    /// Whether a picture's op keeps the pixels it was given (what a screen would show there).
+    bool KeepPixels = false;
 
     void FillRect(const PxRect& r, tk::Colour colour) override;
-    void DrawPicture(const tk::Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                      const PxRect& clip) override;
     void DrawText(const std::string& line, const FontPx& font, tk::Colour colour, int x, int y,
                   const PxRect& clip) override;
     TextSize MeasureText(const std::string& line, const FontPx& font) override;
@@ -45,7 +49,8 @@ public:
 class MemoryHost : public Host {
 public:
     /// A host for a screen of `widthPx` x `heightPx` pixels (15 twips each); it becomes the
-    /// active host and seeds the generator with `seed`.
+    /// active host, and its program runs play island `seed` (tk::AskIsland), which the
+    /// generator draws from at once.
     MemoryHost(int widthPx = 1024, int heightPx = 768, std::uint64_t seed = 1);
     ~MemoryHost() override;
     MemoryHost(const MemoryHost&) = delete;
@@ -97,6 +102,7 @@ public:
     std::vector<Question> Inputs; ///< prompt and title of every input box
     int MenusShown = 0;
     std::vector<std::string> FatalReports;
+    std::string Title; ///< the window's title as the game last set it
     bool QuitCalled = false;
     int QuitCode = 0;
     long long Refreshes = 0; ///< Present calls: the screen brought up to date at once
@@ -124,6 +130,7 @@ public:
     // Settings.
     void SetScreenPixels(int widthPx, int heightPx);
     void SetAppPath(std::string dir) { appPath_ = std::move(dir); }
+    /// The island of the next program run (and of the generator's draws from now on).
     void SetSeed(std::uint64_t seed);
     /// What KeyState answers for every key (-1: cannot tell, as on most platforms).
     int KeyStateAnswer = -1;
@@ -140,9 +147,9 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
     void ReportFatal(const std::string& text) override;
+    void SetTitle(const std::string& title) override;
     void PumpEvents() override;
     double Clock() override;
-    std::uint64_t ClockSeed() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
@@ -152,15 +159,10 @@ private:
     void ApplyView();
     int widthPx_, heightPx_;
     std::uint64_t seed_;
-    std::uint64_t seedCounter_ = 0;
     std::string appPath_;
     std::string ownDir_;
     std::string lastMessage_;
 };
-
-/// The `n`-th seed (from 1) the in-memory host seeded with `seed` gives the game: the same
-/// seed gives the same game on any host that seeds this way.
-std::uint64_t SeededClock(std::uint64_t seed, std::uint64_t n);
 
 /// The program's start-up on the in-memory host: every global reset and the window's controls
 /// laid out (main.cpp, the only file of the host that knows the game's window).

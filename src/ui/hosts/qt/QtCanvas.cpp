@@ -58,21 +58,29 @@ void QtCanvas::FillRect(const tk::PxRect& r, tk::Colour colour) {
     marks_.push_back({part, true, colour});
 }
 
-void QtCanvas::DrawPicture(const tk::Picture& picture, const tk::PxRect& target,
-                           const tk::PxRect& clip) {
-    const tk::PxRect part = tk::Intersect(tk::Intersect(target, clip), area_);
-    if (!painter_ || part.Empty())
+void QtCanvas::DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
+                            const tk::PxRect& clip) {
+    const tk::PxRect bounds = tk::Intersect(clip, area_);
+    if (!painter_ || bounds.Empty())
         return;
-    // Scaled once to the target's size in device pixels, the picture is a plain copy.
-    const QImage& image = ScaledImage(picture, QSize(target.W, target.H));
-    if (image.isNull())
-        return;
-    if (part == target)
-        painter_->drawImage(QPoint(target.X, target.Y), image);
-    else
-        painter_->drawImage(QPoint(part.X, part.Y), image,
-                            QRect(part.X - target.X, part.Y - target.Y, part.W, part.H));
-    marks_.push_back({part, false, 0});
+    for (std::size_t i = 0; i < count; ++i) {
+        const tk::PlacedPicture& p = pictures[i];
+        const QImage& image = NaturalImage(*p.Shown);
+        if (image.isNull())
+            continue;
+        for (int k = 0; k < p.Count; ++k) {
+            const tk::PxRect target{p.X + k * image.width(), p.Y, image.width(), image.height()};
+            const tk::PxRect part = tk::Intersect(target, bounds);
+            if (part.Empty())
+                continue;
+            if (part == target)
+                painter_->drawImage(QPoint(target.X, target.Y), image);
+            else
+                painter_->drawImage(QPoint(part.X, part.Y), image,
+                                    QRect(part.X - target.X, part.Y - target.Y, part.W, part.H));
+            marks_.push_back({part, false, 0});
+        }
+    }
 }
 
 bool QtCanvas::PlainBeneath(const tk::PxRect& r, tk::Colour& colour) const {

@@ -31,8 +31,8 @@ public:
     void KeepTextRenderings(bool on) { keepRenderings_ = on; }
 
     void FillRect(const tk::PxRect& r, tk::Colour colour) override;
-    void DrawPicture(const tk::Picture& picture, const tk::PxRect& target,
-                     const tk::PxRect& clip) override;
+    void DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
+                      const tk::PxRect& clip) override;
     void DrawText(const std::string& line, const tk::FontPx& font, tk::Colour colour, int x,
                   int y, const tk::PxRect& clip) override;
     tk::TextSize MeasureText(const std::string& line, const tk::FontPx& font) override;

@@ -106,6 +106,7 @@ void QtHost::BuildWindow() {
     const QRect screen = Screen() ? Screen()->geometry() : QRect(0, 0, 1024, 768);
     window_->setGeometry(screen);
     window_->ApplyView();
+    window_->setWindowTitle(QString::fromStdString(title_));
 }
 
 void QtHost::ShowWindow() {
@@ -230,6 +231,12 @@ void QtHost::ReportFatal(const std::string& text) {
     }
 }
 
+void QtHost::SetTitle(const std::string& title) {
+    title_ = title;
+    if (window_)
+        window_->setWindowTitle(QString::fromStdString(title));
+}
+
 void QtHost::PumpEvents() {
     // A refresh held inside the event needs no paint of its own here: the layer has asked for
     // the repaint before the pump, and Qt hands out its posted events, the repaint among
@@ -266,16 +273,6 @@ void QtHost::PumpEventsUntil(double deadline) {
 double QtHost::Clock() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::uint64_t QtHost::ClockSeed() {
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    std::uint64_t seed = Mix64(ticks ^ Mix64(++seedCounter_));
-    while (seed == lastSeed_)
-        seed = Mix64(seed + 1);
-    lastSeed_ = seed;
-    return seed;
 }
 
 std::string QtHost::AppPath() {

@@ -51,10 +51,10 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
     void ReportFatal(const std::string& text) override;
+    void SetTitle(const std::string& title) override;
     void PumpEvents() override;
     void PumpEventsUntil(double deadline) override;
     double Clock() override;
-    std::uint64_t ClockSeed() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
@@ -69,8 +69,7 @@ private:
     qt::QtCanvas canvas_;
     std::unique_ptr<qt::FormWindow> window_;
     QTimer wake_; // wakes an idle event pump after about a millisecond
-    std::uint64_t seedCounter_ = 0;
-    std::uint64_t lastSeed_ = 0;
+    std::string title_ = "Morva"; // the window's title, also for a window built later
     std::string appPath_; // the program's directory, once asked for
     bool refreshHeld_ = false; // a Refresh inside a window event waits for its end
     bool quitRequested_ = false;

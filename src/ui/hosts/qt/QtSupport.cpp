@@ -14,13 +14,9 @@ namespace tk::qt {
 
 namespace {
 
-// What a picture's Native slot holds under this host: the picture, and its copies at the
-// last few device sizes asked for (a board tile at a scale that is no whole number is one
-// pixel wider or narrower from column to column).
+// What a picture's Native slot holds under this host: the picture as an image.
 struct NativePicture {
     QImage natural;
-    std::array<QImage, 4> scaled;
-    std::size_t next = 0;
 };
 
 QImage ConvertPicture(const tk::Picture& picture) {
@@ -168,18 +164,5 @@ QStringList TextLines(const std::string& text) {
 }
 
 const QImage& NaturalImage(const tk::Picture& picture) { return NativeOf(picture).natural; }
-
-const QImage& ScaledImage(const tk::Picture& picture, QSize deviceSize) {
-    NativePicture& native = NativeOf(picture);
-    if (native.natural.isNull() || native.natural.size() == deviceSize)
-        return native.natural;
-    for (const QImage& copy : native.scaled)
-        if (copy.size() == deviceSize)
-            return copy;
-    QImage& slot = native.scaled[native.next];
-    native.next = (native.next + 1) % native.scaled.size();
-    slot = native.natural.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return slot;
-}
 
 } // namespace tk::qt

@@ -34,8 +34,5 @@ QStringList TextLines(const std::string& text);
 /// The picture as an image at its own size (converted once and kept in its Native slot);
 /// a null image for an empty picture.
 const QImage& NaturalImage(const tk::Picture& picture);
-/// The picture scaled once (nearest neighbour, to keep the pixel art sharp) to `deviceSize`
-/// device pixels; the last few sizes asked for are kept in its Native slot.
-const QImage& ScaledImage(const tk::Picture& picture, QSize deviceSize);
 
 } // namespace tk::qt

@@ -1,6 +1,8 @@
 // The real program: the game in a full-screen Qt window.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -21,8 +23,9 @@ bool IsSet(const char* name) {
 
 } // namespace
 
-/// Starts the game: checks for a display, builds the window, runs the load event, then the
-/// event loop; answers the program's exit status.
+/// Starts the game: checks for a display and the arguments (`--island N`), builds the window,
+/// runs the load event, then the event loop; answers the program's exit status (2 for bad
+/// arguments).
 int main(int argc, char* argv[]) {
 #if defined(__linux__)
     // Without a display Qt would abort with a message about plugins; one clear line is better.
@@ -33,7 +36,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 #endif
+    // Qt takes its own options out of the arguments; the rest are the game's.
     QApplication app(argc, argv);
+    const std::string bad = tk::ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!bad.empty()) {
+        std::fprintf(stderr, "morva: %s\n", bad.c_str());
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("Morva"));
     // Lets Wayland docks and task bars match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("morva"));

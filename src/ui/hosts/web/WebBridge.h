@@ -68,6 +68,15 @@ int js_ask_yes_no(const char* title, const char* text);
 /// Suspends.
 char* js_input_box(const char* prompt, const char* title);
 
+/// The island the page's address asks for (the value of `island` in its query, as written),
+/// in memory from malloc; null when it asks for none.
+char* js_island_asked();
+/// Shows `title` as the page's title and puts `island` into its address (`?island=`), in
+/// place of the address it had, so that a copied address opens the same island.
+void js_set_title(const char* title, const char* island);
+/// Shows one line on the page over the game, until the next press.
+void js_show_notice(const char* text);
+
 /// Shows an error that ends the game.
 void js_report_fatal(const char* text);
 /// Puts the page's "The game has ended" in place of the game.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ui/hosts/web/WebBridge.h"
 #include "ui/toolkit/Damage.h"
@@ -94,23 +95,27 @@ void WebCanvas::FillRect(const PxRect& r, Colour colour) {
     js_fill_rect(r.X, r.Y, r.W, r.H, colour);
 }
 
-void WebCanvas::DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) {
-    const PxRect shown = Intersect(target, clip);
-    if (shown.Empty())
-        return;
-    const int id = PictureId(picture);
-    if (id == 0)
-        return;
-    if (open_ && Intersect(target, area_) == shown) {
-        // The area's own clip is the picture's: it joins the batch.
-        batch_.insert(batch_.end(),
-                      {static_cast<double>(id), static_cast<double>(target.X),
-                       static_cast<double>(target.Y), static_cast<double>(target.W),
-                       static_cast<double>(target.H)});
-        return;
+void WebCanvas::DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                             const PxRect& clip) {
+    // With the area's own clip, the pictures join the batch; with one of their own (the
+    // portrait), the batch so far is drawn first and they go alone.
+    const bool batched = open_ && clip == area_;
+    if (!batched)
+        DrawBatch();
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedPicture& p = pictures[i];
+        const int id = PictureId(*p.Shown);
+        const int w = p.Shown->Width, h = p.Shown->Height;
+        for (int k = 0; id != 0 && k < p.Count; ++k) {
+            const int x = p.X + k * w;
+            if (batched)
+                batch_.insert(batch_.end(), {static_cast<double>(id), static_cast<double>(x),
+                                             static_cast<double>(p.Y), static_cast<double>(w),
+                                             static_cast<double>(h)});
+            else
+                js_draw_picture(id, x, p.Y, w, h, clip.X, clip.Y, clip.W, clip.H);
+        }
     }
-    DrawBatch();
-    js_draw_picture(id, target.X, target.Y, target.W, target.H, clip.X, clip.Y, clip.W, clip.H);
 }
 
 void WebCanvas::DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
@@ -255,6 +260,20 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string& titl
     return text;
 }
 
+void WebHost::ReadAddress() {
+    char* asked = js_island_asked();
+    if (!asked)
+        return;
+    const std::string why = ReadIsland(asked);
+    std::free(asked);
+    if (!why.empty())
+        js_show_notice((why + ". Playing a new island instead.").c_str());
+}
+
+void WebHost::SetTitle(const std::string& title) {
+    js_set_title(title.c_str(), std::to_string(Island()).c_str());
+}
+
 void WebHost::ReportFatal(const std::string& text) {
     std::fprintf(stderr, "morva: %s\n", text.c_str());
     js_report_fatal(text.c_str());
@@ -305,16 +324,6 @@ void WebHost::PumpEventsUntil(double deadline) {
 }
 
 double WebHost::Clock() { return emscripten_get_now() / 1000.0; }
-
-std::uint64_t WebHost::ClockSeed() {
-    const auto ticks = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                       static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
-    std::uint64_t seed = Mix64(ticks ^ Mix64(++seedCounter_));
-    while (seed == lastSeed_)
-        seed = Mix64(seed + 1);
-    lastSeed_ = seed;
-    return seed;
-}
 
 std::string WebHost::AppPath() { return "/"; }
 

@@ -18,7 +18,8 @@ public:
     /// Starts painting `area`: nothing drawn until the next Flush leaves it.
     void Begin(const PxRect& area);
     void FillRect(const PxRect& r, Colour colour) override;
-    void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                      const PxRect& clip) override;
     void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                   const PxRect& clip) override;
     TextSize MeasureText(const std::string& line, const FontPx& font) override;
@@ -40,6 +41,10 @@ class WebHost : public Host {
 public:
     WebHost();
 
+    /// Reads the island the page's address asks for (`?island=N`); a bad number is a line on
+    /// the page over a fresh game.
+    void ReadAddress();
+
     /// Delivers queued events to the layer's input router until the game ends. When the page
     /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike; the
     /// margins around it show the form's background and take no press.
@@ -55,10 +60,10 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
     void ReportFatal(const std::string& text) override;
+    void SetTitle(const std::string& title) override;
     void PumpEvents() override;
     void PumpEventsUntil(double deadline) override;
     double Clock() override;
-    std::uint64_t ClockSeed() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
@@ -74,7 +79,6 @@ private:
     double layoutWidth_ = 0, layoutHeight_ = 0; // CSS pixels the window was laid out for
     PxRect screen_; // where that screen shows on the canvas, scaled to fit
     int marginPresses_ = 0; // buttons that went down in the margins around it, not yet up
-    std::uint64_t seedCounter_ = 0, lastSeed_ = 0;
     bool quit_ = false;
 };
 

@@ -13,23 +13,6 @@ mergeInto(LibraryManager.library, {
     painted: false,
 
     page: function() { return Module['morva']; },
-    // A picture at the size it is drawn, made once: the screen then only copies it pixel for
-    // pixel, so a tile repainted in part gives the pixels the whole tile gave. The browser
-    // samples a stretched picture under a clip otherwise than without one.
-    sized: function(p, w, h) {
-      if (p.width === w && p.height === h) return p;
-      var key = w + 'x' + h, copies = p.morvaSized || (p.morvaSized = {});
-      var c = copies[key];
-      if (!c) {
-        c = copies[key] = document.createElement('canvas');
-        c.width = w;
-        c.height = h;
-        var ctx = c.getContext('2d');
-        ctx.imageSmoothingEnabled = false;
-        ctx.drawImage(p, 0, 0, w, h);
-      }
-      return c;
-    },
     colour: function(c) { return '#' + ('000000' + (c >>> 0).toString(16)).slice(-6); },
     // The game's fonts, with the free look-alikes shipped with the page.
     family: function(name) {
@@ -66,7 +49,8 @@ mergeInto(LibraryManager.library, {
       return 1;
     },
     // One overlay at a time takes every click and key of the page until it is answered.
-    overlay: function(onKey, modal) {
+    // `place`, when given, puts it back inside the window whenever the window changes size.
+    overlay: function(onKey, modal, place) {
       var back = document.createElement('div');
       back.className = 'morva-backdrop' + (modal ? ' morva-modal' : '');
       // As on the game's canvas, a finger neither zooms nor pans the page under the overlay:
@@ -76,9 +60,11 @@ mergeInto(LibraryManager.library, {
       document.body.appendChild(back);
       var page = MorvaPage.page();
       page.dialog = { key: onKey };
+      if (place) window.addEventListener('resize', place);
       return {
         back: back,
         close: function() {
+          if (place) window.removeEventListener('resize', place);
           page.dialog = null;
           back.remove();
         }
@@ -128,7 +114,12 @@ mergeInto(LibraryManager.library, {
       again.type = 'button';
       again.className = 'morva-button';
       again.textContent = 'Start again';
-      again.addEventListener('click', function() { location.reload(); });
+      // A new game, as the first one was: the island the address names is the one just played.
+      again.addEventListener('click', function() {
+        var url = new URL(location.href);
+        url.searchParams.delete('island');
+        location.replace(url.href);
+      });
       screen.appendChild(again);
       var notes = document.createElement('p');
       notes.className = 'morva-notes';
@@ -194,8 +185,8 @@ mergeInto(LibraryManager.library, {
 
   js_picture_shared__deps: ['$MorvaPage'],
   js_picture_shared: function(width, height, source) {
-    var cached = source > 0 ? MorvaPage.bySource[source] : null;
-    if (!cached || cached.width !== width || cached.height !== height) return 0;
+    var cached = source > 0 ? MorvaPage.bySource[source + ' ' + width + ' ' + height] : null;
+    if (!cached) return 0;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = cached;
     return id;
@@ -208,7 +199,7 @@ mergeInto(LibraryManager.library, {
     // One copy of the bytes as they lie; the game has put them in the canvas's order.
     var bytes = new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4));
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (source > 0) MorvaPage.bySource[source] = canvas;
+    if (source > 0) MorvaPage.bySource[source + ' ' + width + ' ' + height] = canvas;
     var id = MorvaPage.nextId++;
     MorvaPage.pictures[id] = canvas;
     return id;
@@ -223,7 +214,7 @@ mergeInto(LibraryManager.library, {
     ctx.beginPath();
     ctx.rect(cx, cy, cw, ch);
     ctx.clip();
-    if (w > 0 && h > 0) ctx.drawImage(MorvaPage.sized(p, w, h), x, y);
+    ctx.drawImage(p, x, y, w, h);
     ctx.restore();
   },
 
@@ -232,8 +223,7 @@ mergeInto(LibraryManager.library, {
     var ctx = MorvaPage.ctx, pictures = MorvaPage.pictures;
     for (var i = 0, at = items >> 3; i < count; i++, at += 5) {
       var p = pictures[HEAPF64[at]];
-      var w = HEAPF64[at + 3], h = HEAPF64[at + 4];
-      if (p && w > 0 && h > 0) ctx.drawImage(MorvaPage.sized(p, w, h), HEAPF64[at + 1], HEAPF64[at + 2]);
+      if (p) ctx.drawImage(p, HEAPF64[at + 1], HEAPF64[at + 2], HEAPF64[at + 3], HEAPF64[at + 4]);
     }
   },
 
@@ -291,13 +281,21 @@ mergeInto(LibraryManager.library, {
   js_popup_menu: function(itemsPtr, x, y) {
     var items = UTF8ToString(itemsPtr).split('\n');
     return Asyncify.handleSleep(function(wakeUp) {
+      var menu = document.createElement('div');
+      // At the pointer, kept in the window, also when the window changes size while it is open:
+      // the board waits under it as it was drawn, so the menu stays beside the tile it is for
+      // unless the window's edge has come past it.
+      function place() {
+        var r = menu.getBoundingClientRect();
+        menu.style.left = Math.max(0, Math.min(x, window.innerWidth - r.width)) + 'px';
+        menu.style.top = Math.max(0, Math.min(y, window.innerHeight - r.height)) + 'px';
+      }
       var o = MorvaPage.overlay(function(e) {
         if (e.key === 'Escape') { e.preventDefault(); done(-1); }
-      }, false);
+      }, false, place);
       function done(i) { o.close(); wakeUp(i); }
       // A click beside the menu closes it without a choice.
       o.back.addEventListener('mousedown', function(e) { if (e.target === o.back) done(-1); });
-      var menu = document.createElement('div');
       menu.className = 'morva-menu';
       menu.setAttribute('role', 'menu');
       items.forEach(function(item, i) {
@@ -309,11 +307,7 @@ mergeInto(LibraryManager.library, {
         menu.appendChild(it);
       });
       o.back.appendChild(menu);
-      // At the pointer, kept on the page.
-      var r = menu.getBoundingClientRect();
-      var px = Math.min(x, window.innerWidth - r.width), py = Math.min(y, window.innerHeight - r.height);
-      menu.style.left = Math.max(0, px) + 'px';
-      menu.style.top = Math.max(0, py) + 'px';
+      place();
     });
   },
 
@@ -359,6 +353,29 @@ mergeInto(LibraryManager.library, {
       MorvaPage.button(row, 'Cancel', function() { done(''); });
       field.focus();
     });
+  },
+
+  js_island_asked: function() {
+    var asked = new URLSearchParams(location.search).get('island');
+    return asked === null ? 0 : allocateUTF8(asked);
+  },
+  js_set_title: function(titlePtr, islandPtr) {
+    document.title = UTF8ToString(titlePtr);
+    // A page opened from a file may not change its address; its title still names the island.
+    try {
+      var url = new URL(location.href);
+      url.searchParams.set('island', UTF8ToString(islandPtr));
+      history.replaceState(history.state, '', url.href);
+    } catch (e) {}
+  },
+  js_show_notice: function(textPtr) {
+    var notice = document.createElement('div');
+    notice.className = 'morva-notice';
+    notice.id = 'morva-notice';
+    notice.setAttribute('role', 'status');
+    notice.textContent = UTF8ToString(textPtr);
+    document.body.appendChild(notice);
+    window.addEventListener('pointerdown', function() { notice.remove(); }, { once: true });
   },
 
   js_report_fatal__deps: ['$MorvaPage'],

@@ -2,15 +2,12 @@
 #include "ui/frmMain.h"
 #include "ui/hosts/web/WebHost.h"
 
-#ifdef MORVA_WEB_DESCRIBE
-/// The game's held-key flag, for the tests' view of the window (Describe.cpp).
-int DescribedKeyHeld() { return frmMain::KeyHeld; }
-#endif
-
-/// Lays out the window, runs the load event, then the game's event loop until the game ends.
+/// Reads the island the address asks for, lays out the window, runs the load event, then the
+/// game's event loop until the game ends.
 int main() {
     static tk::WebHost host;
     tk::SetHost(&host);
+    host.ReadAddress();
     frmMain::CreateControls();
     tk::Deliver(frmMain::Form_Load);
     if (!tk::Ended())

@@ -99,12 +99,5 @@ Module['morva'] = (function() {
     else if (document.hasFocus()) focused();
   });
   window.addEventListener('resize', function() { push([Resize]); });
-
-  // For the page's tests: the window's state as the game holds it, in a site built with it
-  // (tools/web.sh test); null in the product's.
-  page.describe = function(board) {
-    var describe = Module['_morva_describe'];
-    return describe ? JSON.parse(UTF8ToString(describe(board ? 1 : 0))) : null;
-  };
   return page;
 })();

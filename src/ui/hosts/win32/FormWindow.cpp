@@ -31,62 +31,46 @@ void FailInternal(const char* what) {
     tk::Deliver([what] { tk::Fatal(std::string("internal error: ") + what); });
 }
 
-// A picture scaled once (nearest neighbour, to keep the pixel art sharp) to the size last
-// asked for, as a bitmap compatible with the window, selected once into a context of its own.
-// It holds the picture RunCopies times side by side, so that a run of tiles showing it in a
-// row (the sea, mostly) is one BitBlt: each GDI call costs more than the pixels it copies.
+// A picture at its device size as a bitmap compatible with the window, selected once into a
+// context of its own. It holds the picture RunCopies times side by side, so that a run of
+// tiles showing it in a row (the sea, mostly) is one BitBlt: each GDI call costs more than the
+// pixels it copies.
 struct NativePicture {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
-    int width = 0, height = 0;
     NativePicture() = default;
     NativePicture(const NativePicture&) = delete;
     NativePicture& operator=(const NativePicture&) = delete;
-    ~NativePicture() { Release(); }
-    void Release() {
+    ~NativePicture() {
         if (dc) {
             SelectObject(dc, old);
             DeleteDC(dc);
         }
         if (bitmap)
             DeleteObject(bitmap);
-        dc = nullptr;
-        bitmap = nullptr;
     }
 };
 
-HDC ScaledOf(const Picture& picture, int w, int h, HDC like) {
-    if (!picture.Native)
-        picture.Native = std::make_shared<NativePicture>();
-    auto& native = *static_cast<NativePicture*>(picture.Native.get());
-    if (native.dc && native.width == w && native.height == h)
-        return native.dc;
-    native.Release();
-    native.width = w;
-    native.height = h;
-    native.bitmap = CreateCompatibleBitmap(like, w * RunCopies, h);
-    native.dc = CreateCompatibleDC(like);
-    if (!native.bitmap || !native.dc) {
-        native.Release();
+HDC BitmapOf(const Picture& picture, HDC like) {
+    if (picture.Native)
+        return static_cast<NativePicture*>(picture.Native.get())->dc;
+    auto native = std::make_shared<NativePicture>();
+    picture.Native = native;
+    const int w = picture.Width, h = picture.Height, stride = w * RunCopies;
+    if (w <= 0 || h <= 0 ||
+        picture.Pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
         return nullptr;
-    }
-    native.old = SelectObject(native.dc, native.bitmap);
-    const int pw = picture.Width, ph = picture.Height;
-    if (pw <= 0 || ph <= 0 ||
-        picture.Pixels.size() < static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph))
-        return native.dc;
-    // Each target pixel takes the source pixel under its centre.
-    const int stride = w * RunCopies;
+    native->bitmap = CreateCompatibleBitmap(like, stride, h);
+    native->dc = native->bitmap ? CreateCompatibleDC(like) : nullptr;
+    if (!native->dc)
+        return nullptr;
+    native->old = SelectObject(native->dc, native->bitmap);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const int sy = std::min(ph - 1, static_cast<int>((2LL * y + 1) * ph / (2LL * h)));
-        const std::uint32_t* row = picture.Pixels.data() + static_cast<std::size_t>(sy) * pw;
-        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * stride;
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < stride; ++x)
-            out[x] = row[std::min(pw - 1, static_cast<int>((2LL * (x % w) + 1) * pw / (2LL * w)))] &
-                     0x00FFFFFFu;
-    }
+            pixels[static_cast<std::size_t>(y) * stride + x] =
+                picture.Pixels[static_cast<std::size_t>(y) * w + x % w] & 0x00FFFFFFu;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = stride;
@@ -94,9 +78,9 @@ HDC ScaledOf(const Picture& picture, int w, int h, HDC like) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(native.dc, 0, 0, static_cast<DWORD>(stride), static_cast<DWORD>(h), 0, 0, 0,
+    SetDIBitsToDevice(native->dc, 0, 0, static_cast<DWORD>(stride), static_cast<DWORD>(h), 0, 0, 0,
                       static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
-    return native.dc;
+    return native->dc;
 }
 
 int ShiftState() {
@@ -232,49 +216,29 @@ void FormWindow::FormChanged(const Form& form) {
 }
 
 void FormWindow::FillRect(const PxRect& r, Colour colour) {
-    FlushRun();
     const RECT rect = ToRect(r);
     SetDCBrushColor(backDc_, ToColorRef(colour));
     ::FillRect(backDc_, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void FormWindow::DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) {
-    const bool whole = clip.Contains(target);
-    // A tile that shows whole right after one of the same picture and size lengthens the run.
-    if (run_ && run_ == &picture && whole && runCount_ < RunCopies && target.W == runTileW_ &&
-        target.Y == runRect_.Y && target.H == runRect_.H && target.X == runRect_.Right()) {
-        runRect_.W += target.W;
-        ++runCount_;
-        return;
+void FormWindow::DrawPictures(const PlacedPicture* pictures, std::size_t count, const PxRect& clip) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedPicture& p = pictures[i];
+        HDC bitmap = BitmapOf(*p.Shown, backDc_);
+        if (!bitmap)
+            continue;
+        // A run in copies of at most RunCopies tiles, each one BitBlt of the part that shows.
+        const int w = p.Shown->Width;
+        for (int k = 0; k < p.Count; k += RunCopies) {
+            const int n = std::min(RunCopies, p.Count - k);
+            const PxRect target{p.X + k * w, p.Y, n * w, p.Shown->Height};
+            const PxRect part = Intersect(target, clip);
+            if (!part.Empty())
+                BitBlt(backDc_, part.X, part.Y, part.W, part.H, bitmap, part.X - target.X,
+                       part.Y - target.Y, SRCCOPY);
+        }
     }
-    FlushRun();
-    const PxRect part = Intersect(target, clip);
-    if (part.Empty())
-        return;
-    HDC scaled = ScaledOf(picture, target.W, target.H, backDc_);
-    if (!scaled)
-        return;
-    if (whole) {
-        run_ = &picture;
-        runDc_ = scaled;
-        runRect_ = target;
-        runTileW_ = target.W;
-        runCount_ = 1;
-        return;
-    }
-    // One copy from the scaled picture, of the part that shows.
-    BitBlt(backDc_, part.X, part.Y, part.W, part.H, scaled, part.X - target.X, part.Y - target.Y,
-           SRCCOPY);
 }
-
-void FormWindow::FlushRun() {
-    if (!run_)
-        return;
-    BitBlt(backDc_, runRect_.X, runRect_.Y, runRect_.W, runRect_.H, runDc_, 0, 0, SRCCOPY);
-    run_ = nullptr;
-}
-
-void FormWindow::Flush() { FlushRun(); }
 
 HFONT FormWindow::FontOf(const FontPx& font) {
     const long size = std::lround(font.Pixels * 100.0);
@@ -297,7 +261,6 @@ HFONT FormWindow::FontOf(const FontPx& font) {
 
 void FormWindow::DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                           const PxRect& clip) {
-    FlushRun();
     const std::wstring text = Widen(line);
     const RECT r = ToRect(clip);
     SelectObject(backDc_, FontOf(font));

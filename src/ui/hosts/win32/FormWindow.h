@@ -48,18 +48,17 @@ public:
 
     // Canvas: GDI on the back buffer.
     void FillRect(const PxRect& r, Colour colour) override;
-    void DrawPicture(const Picture& picture, const PxRect& target, const PxRect& clip) override;
+    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                      const PxRect& clip) override;
     void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                   const PxRect& clip) override;
     TextSize MeasureText(const std::string& line, const FontPx& font) override;
-    void Flush() override;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     void Pointer(UINT msg, WPARAM wp, LPARAM lp);
     HFONT FontOf(const FontPx& font);
-    void FlushRun();
 
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
@@ -68,11 +67,6 @@ private:
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
     bool shownEnabled_ = true;
-    // Whole tiles of one picture side by side, waiting to be copied in one BitBlt.
-    const Picture* run_ = nullptr;
-    HDC runDc_ = nullptr;
-    PxRect runRect_;
-    int runTileW_ = 0, runCount_ = 0;
     std::unordered_map<std::string, HFONT> fonts_;
     long long paints_ = 0;
 };

@@ -120,6 +120,11 @@ void Win32Host::ReportFatal(const std::string& text) {
                 MB_OK | MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }
 
+void Win32Host::SetTitle(const std::string& title) {
+    if (window_.Handle())
+        SetWindowTextW(window_.Handle(), Widen(title).c_str());
+}
+
 bool Win32Host::PumpPending() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -172,16 +177,6 @@ double Win32Host::Clock() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) * tickSeconds_;
-}
-
-std::uint64_t Win32Host::ClockSeed() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    std::uint64_t seed = Mix64(static_cast<std::uint64_t>(now.QuadPart) ^ Mix64(++seedCounter_));
-    while (seed == lastSeed_)
-        seed = Mix64(seed + 1);
-    lastSeed_ = seed;
-    return seed;
 }
 
 std::string Win32Host::AppPath() {

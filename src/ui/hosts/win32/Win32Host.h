@@ -44,10 +44,10 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override;
     std::string InputBox(const std::string& prompt, const std::string& title) override;
     void ReportFatal(const std::string& text) override;
+    void SetTitle(const std::string& title) override;
     void PumpEvents() override;
     void PumpEventsUntil(double deadline) override;
     double Clock() override;
-    std::uint64_t ClockSeed() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
@@ -59,8 +59,6 @@ private:
     win::FormWindow window_;
     HANDLE timer_ = nullptr; // a high-resolution waitable timer for the pauses
     double tickSeconds_ = 0;
-    std::uint64_t seedCounter_ = 0;
-    std::uint64_t lastSeed_ = 0;
     bool quitRequested_ = false;
     int quitCode_ = 0;
 };

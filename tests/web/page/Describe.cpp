@@ -1,14 +1,14 @@
-// The page's tests' view of the game: the window's state as JSON (built with MORVA_WEB_DESCRIBE only).
+// The page's tests' view of the game: the window's state as JSON, in the tests' page only.
 //
-// The product's page does not carry it: tools/web.sh builds it into the site the tests, the
-// benchmarks and the screenshot use. It reads the window through the layer's tree and the
-// game's globals, never through the host, which only translates and draws.
+// The product's page does not carry it: the tests' page (morva_web_test, tools/web.sh
+// test-build) is the site the tests, the benchmarks and the screenshot use.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
 #include "state/mGlobals.h"
+#include "ui/frmMain.h"
 #include "ui/hosts/web/WebBridge.h"
 #include "ui/toolkit/Damage.h"
 
@@ -109,13 +109,10 @@ std::string Describe(bool board, int keyHeld) {
 
 } // namespace
 
-/// The game's held-key flag (main.cpp, which alone knows the window's module).
-int DescribedKeyHeld();
-
 /// The window's state as JSON for the page's tests, with every tile's picture and owner when
 /// `board` is not 0; valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morva_describe(int board) {
     static std::string text;
-    text = Describe(board != 0, DescribedKeyHeld());
+    text = Describe(board != 0, frmMain::KeyHeld);
     return text.c_str();
 }
