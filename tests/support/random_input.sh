@@ -108,10 +108,30 @@ sys.exit(0 if ok else 1)'
 # The screen as painted change by change against a full repaint of the same state, which
 # `full_repaint` (the caller's) asks of the program. Only in the human's turn with the screen
 # still for longer than any of the game's pauses, so that nothing changes meanwhile; the
-# opponents' rounds are passed by, counted in `repaints_skipped`.
+# opponents' rounds are passed by, counted in `repaints_skipped`, unless none was compared for
+# ten batches.
 repaint_check() {
   import -window root "$work/painted.png"
-  if ! human_turn "$work/painted.png"; then repaints_skipped=$((repaints_skipped + 1)); return; fi
+  if ! human_turn "$work/painted.png"; then
+    # Ten batches without a comparison (the rounds can take most of a run): the human's turn
+    # is waited for, at most 20 seconds, the dialogs answered meanwhile.
+    if [ $((done_actions - repaints_last)) -lt 500 ]; then
+      repaints_skipped=$((repaints_skipped + 1))
+      return
+    fi
+    local _
+    for _ in $(seq 40); do
+      sleep 0.5
+      answer_dialogs
+      check_alive
+      import -window root "$work/painted.png"
+      human_turn "$work/painted.png" && ! dialog_open && break
+    done
+    if ! human_turn "$work/painted.png" || dialog_open; then
+      repaints_skipped=$((repaints_skipped + 1))
+      return
+    fi
+  fi
   sleep 1.2
   import -window root "$work/still.png"
   if [ "$(compare -metric AE "$work/painted.png" "$work/still.png" null: 2>&1)" != "0" ]; then
@@ -123,10 +143,11 @@ repaint_check() {
   local diff
   diff=$(compare -metric AE "$work/painted.png" "$work/repainted.png" "$work/difference.png" 2>&1 || true)
   repaints_checked=$((repaints_checked + 1))
+  repaints_last=$done_actions
   if [ "$diff" != "0" ]; then
     local box
     box=$(compare "$work/painted.png" "$work/repainted.png" -compose src -highlight-color white \
-            -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%wx%h+%X+%Y" info: 2>/dev/null || true)
+            -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%wx%h%X%Y" info: 2>/dev/null || true)
     fail "after $done_actions actions (seed $seed) the screen differs from a full repaint in $diff pixels, within $box; the last actions: ${batch[*]}"
   fi
 }
@@ -140,6 +161,7 @@ run_random_input() {
   done_actions=0
   repaints_checked=0
   repaints_skipped=0
+  repaints_last=0
   while [ "$done_actions" -lt "$actions" ]; do
     batch=()
     for _ in $(seq 50); do

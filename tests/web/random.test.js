@@ -200,7 +200,8 @@ it(`stays sound and paints what it holds through ${actions} random actions in ${
         note(n, `"Change Money": ${JSON.stringify(text.slice(0, 40))}${text.length > 40 ? '...' : ''}, ${enter ? 'Enter' : 'Escape'}`);
         if (text.length > 1000) {
           if (page.keyboard.insertText) await page.keyboard.insertText(text);
-          else await page.keyboard.sendCharacter(text);
+          // Puppeteer sends one character at a time: the text goes into the field at once.
+          else await page.evaluate((v) => { document.querySelector('.morva-field').value = v; }, text);
         }
         else await page.keyboard.type(text);
         await page.keyboard.press(enter ? 'Enter' : 'Escape');

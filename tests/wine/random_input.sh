@@ -2,6 +2,7 @@
 # Drives the real morva.exe under Wine with a few thousand random clicks and keys: on the
 # board, on the panel and its labels (so "End Turn" starts the opponents' turns and input goes
 # on while the window is disabled), held keys with right clicks (the hidden menu), the dialogs.
+# After each batch of 50, in the human's turn, the screen must equal the window repainted whole.
 # Passes when the program never ended abnormally and still runs and paints at the end.
 #
 # Usage: tests/wine/random_input.sh PATH/TO/morva.exe [ACTIONS] [SEED]
@@ -9,7 +10,8 @@
 set -euo pipefail
 exe=${1:?usage: random_input.sh PATH/TO/morva.exe [ACTIONS] [SEED]}
 actions=${2:-3000}
-RANDOM=${3:-12345}
+seed=${3:-12345}
+RANDOM=$seed
 W=1024; H=768
 label="random_input (Wine)"; focus_verb=windowfocus; menu_pause=0.1
 # shellcheck source=../support/random_input.sh
@@ -44,6 +46,18 @@ start_game() {
 after_normal_end() {
   if grep -q "morva:" "$work/game.log"; then fail "an error report"; fi
   [ "$(ls -A "$work/app")" = "morva.exe" ] || fail "left behind: $(ls -A "$work/app")"
+}
+
+# The whole window repainted: a resize there and back makes the layer paint the whole surface
+# into the back buffer anew.
+full_repaint() {
+  local w
+  w=$(xdotool search --onlyvisible --name '^Morva - island [0-9]+$' 2>/dev/null | head -n 1)
+  [ -n "$w" ] || return 0
+  # Without a window manager Wine may take the resize for a move too: the window goes back to
+  # the screen's corner, where it was.
+  xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.3 windowsize "$w" "$W" "$H" windowmove "$w" 0 0 \
+    sleep 0.5 >/dev/null 2>&1 || true
 }
 
 run_random_input "$actions"

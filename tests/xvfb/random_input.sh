@@ -2,6 +2,7 @@
 # Drives the real game window under Xvfb with a few thousand random clicks and keys: on the
 # board, on the panel and its labels (so "End Turn" starts the opponents' turns, and input goes
 # on while the window is disabled), held keys with right clicks (the popup menu), the dialogs.
+# After each batch of 50, in the human's turn, the screen must equal the window repainted whole.
 # Passes when the program never ended abnormally and still runs and paints at the end.
 #
 # Usage: tests/xvfb/random_input.sh PATH/TO/morva [ACTIONS] [SEED]
