@@ -71,11 +71,13 @@ run "set-up in the real window, up to 7680x4320" env DISPLAY="$uhd8" "$bin/morva
 for screen in "1920x1080 $hd 0" "3840x2160 $uhd 1" "7680x4320 $uhd8 0"; do
     read -r size display full <<<"$screen"
     run "clicks and a round in the real window, $size" env DISPLAY="$display" \
-        "$bin/morva_bench_x" "$size" 7 2 "$full" -- "$bin/morva_bench_qt" serve -- \
+        "$bin/morva_bench_x" "$size" 7 2 "$full" --limit-ms 1.67 -- "$bin/morva_bench_qt" serve -- \
         "$bin/morva_bench_bare_grid"
 done
-run "the browser build in Chromium, 1024x768" tools/web.sh bench
-run "the Windows program under Wine, 1920x1080" tools/windows.sh bench
+run "the browser build in Chromium, 1024x768 (clicks at 1920x1080)" env \
+    MORVA_BENCH_X="$bin/morva_bench_x" tools/web.sh bench
+run "the Windows program under Wine, 1920x1080" env MORVA_BENCH_X="$bin/morva_bench_x" \
+    tools/windows.sh bench
 
 echo
 grep '^SIGNATURE|' "$rows" | awk -F'|' '{ printf "Bench signature: %s (%s)\n\n", $2, $3 }'

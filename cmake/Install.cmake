@@ -27,8 +27,7 @@ if(TARGET morva)
   endif()
 
   # Windows: copy the Qt libraries and plugins beside the program, where Qt 6 offers the
-  # deployment script (windeployqt underneath). The JPEG library comes with the toolchain
-  # (vcpkg copies it beside the program at build time).
+  # deployment script (windeployqt underneath). The JPEG reader is compiled in.
   if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     qt_generate_deploy_app_script(TARGET morva OUTPUT_SCRIPT morva_deploy_script
                                   NO_UNSUPPORTED_PLATFORM_ERROR)
@@ -51,8 +50,8 @@ if(UNIX AND NOT APPLE)
 endif()
 
 # The Windows zip's texts, with Windows line ends: the README (its @VERSION@ filled in), the
-# project's licence where there is one, and the notice of the MinGW-w64 runtime, which is linked
-# into the program (winpthreads among it).
+# project's licence where there is one, and the notices of the MinGW-w64 runtime (winpthreads
+# among it) and of stb's JPEG reader, both compiled or linked into the program.
 if(MORVA_WINDOWS_ZIP)
   set(MORVA_MINGW_NOTICE /usr/share/doc/mingw-w64-x86-64-dev/copyright
       CACHE FILEPATH "Licence notice of the MinGW-w64 runtime linked into morva.exe")
@@ -69,6 +68,7 @@ if(MORVA_WINDOWS_ZIP)
     morva_zip_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
   endif()
   morva_zip_text(${MORVA_MINGW_NOTICE} licences/mingw-w64.txt)
+  morva_zip_text(/usr/share/doc/libstb-dev/copyright licences/stb.txt)
 endif()
 
 # ---------------------------------------------------------------------------------------------
@@ -116,7 +116,7 @@ if(MORVA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS ${MORVA_DEB_FONTS})
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libturbojpeg0, ${MORVA_DEB_FONTS}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, ${MORVA_DEB_FONTS}")
 endif()
 # Native windows on Wayland desktops. The program runs without it (through XWayland), so it is
 # recommended rather than depended on; apt installs recommended packages by default.

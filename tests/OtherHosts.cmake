@@ -40,12 +40,36 @@ if(MORVA_TEST_WEB)
   foreach(file ${web_test_files})
     get_filename_component(name ${file} NAME_WE)
     string(REGEX MATCH "^(firefox|webkit)" engine ${name})
-    if(NOT engine)
+    if(name STREQUAL "site")
+      # The site's checks (a new build, the file page, overlays, Back) run in both browsers.
+      set(engine "chromium;firefox")
+    elseif(NOT engine)
       set(engine chromium)
     endif()
-    add_test(NAME web_${name} COMMAND node --test --test-reporter=spec ${file})
+    set(command node --test --test-reporter=spec ${file})
+    if(engine STREQUAL "webkit")
+      # MiniBrowser is a window: it draws on a private X server of its own.
+      set(command bash ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 1280x1024x24 ${command})
+    endif()
+    add_test(NAME web_${name} COMMAND ${command})
     set_tests_properties(web_${name} PROPERTIES
       FIXTURES_REQUIRED "web_build;web_node_modules" LABELS "web;${engine}" TIMEOUT 900
+      ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
+  endforeach()
+  # The islands of the cross-host comparison on the page (tests/compare/), each engine at 100 %,
+  # Chromium also at device pixel ratios of 1.5 and 2. morva_expect is this build's.
+  foreach(run IN ITEMS "chromium:1" "chromium:1.5" "chromium:2" "firefox:1" "webkit:1")
+    string(REPLACE ":" ";" parts ${run})
+    list(GET parts 0 engine)
+    list(GET parts 1 ratio)
+    set(command node ${CMAKE_CURRENT_SOURCE_DIR}/compare/compare.js ${engine} ${ratio}
+                $<TARGET_FILE:morva_expect> - ${MORVA_COMPARED_ISLANDS})
+    if(engine STREQUAL "webkit")
+      set(command bash ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 1280x1024x24 ${command})
+    endif()
+    add_test(NAME compare_${engine}_${ratio} COMMAND ${command})
+    set_tests_properties(compare_${engine}_${ratio} PROPERTIES
+      FIXTURES_REQUIRED "web_build;web_node_modules" LABELS "web;${engine};compare" TIMEOUT 600
       ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
   endforeach()
   # The product's page into dist/, checked for the tests' hooks. After the tests' build, in the
@@ -83,6 +107,12 @@ if(MORVA_TEST_WINDOWS)
   set_tests_properties(win32_engine_tests PROPERTIES LABELS "win32;engine")
   set_tests_properties(win32_exe_checks PROPERTIES LABELS win32)
   set_tests_properties(win32_random_input PROPERTIES LABELS "win32;soak")
+  # The islands of the cross-host comparison on morva.exe (tests/compare/), at 100 %.
+  add_test(NAME compare_wine_1
+           COMMAND ${session} node ${CMAKE_CURRENT_SOURCE_DIR}/compare/compare.js wine 1
+                   $<TARGET_FILE:morva_expect> ${exe} ${MORVA_COMPARED_ISLANDS})
+  set_tests_properties(compare_wine_1 PROPERTIES FIXTURES_REQUIRED "windows_build;wine_prefix"
+                       RESOURCE_LOCK wine_session LABELS "win32;compare" TIMEOUT 600)
   # morva.exe alone into the zip in dist/, its imports and its strings checked.
   add_test(NAME win32_product_holds_no_hooks
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/product_check.sh win32)

@@ -479,27 +479,4 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Empty", Load::Tinted, 131, false, -1, "", "empty"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.Name); });
 
-// The one decoder kept for the run stays usable after it refused a broken stream: every cut of
-// a real picture fails, and the whole picture decoded right after it comes out whole.
-TEST(JpegDecoder, DecodesTheNextPictureAfterAFailedOne) {
-    std::vector<std::uint8_t> whole;
-    ASSERT_TRUE(tk::ReadResource(104, "CUSTOM", whole));
-    std::string firstWhy;
-    const tk::Pic first = tk::DecodeJpeg(whole, firstWhy);
-    ASSERT_TRUE(first) << firstWhy;
-    for (const std::size_t keep : {whole.size() / 2, std::size_t{300}, std::size_t{4}}) {
-        const std::vector<std::uint8_t> cut(whole.begin(),
-                                            whole.begin() + static_cast<std::ptrdiff_t>(keep));
-        std::string why;
-        EXPECT_FALSE(tk::DecodeJpeg(cut, why)) << keep << " bytes";
-        EXPECT_NE(why.find("JPEG"), std::string::npos) << why;
-        why.clear();
-        const tk::Pic pic = tk::DecodeJpeg(whole, why);
-        ASSERT_TRUE(pic) << "after " << keep << " bytes: " << why;
-        EXPECT_EQ(pic->Width, 32);
-        EXPECT_EQ(pic->Height, 32);
-        EXPECT_EQ(pic->Pixels, first->Pixels);
-    }
-}
-
 } // namespace

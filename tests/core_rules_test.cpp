@@ -419,11 +419,11 @@ TEST_F(Rules, LightingWithoutTroopsChangesNoPicture) {
     PutCastle(20 * Row + 20, 2);
     PutTroop(20 * Row + 21, KindSoldier3, 2);
     const Snapshot before = Take();
-    const long long changes = host.TileChanges();
+    const std::vector<const tk::Picture*> pictures = BoardPictures();
     rules::LightOwnTroops();
-    EXPECT_EQ(host.TileChanges(), changes);
+    EXPECT_EQ(BoardPictures(), pictures);
     rules::UnlightOwnTroops();
-    EXPECT_EQ(host.TileChanges(), changes);
+    EXPECT_EQ(BoardPictures(), pictures);
     ExpectUnchangedExcept(before, {});
 }
 

@@ -479,15 +479,30 @@ TEST_F(TurnCycle, EachPlayersColourIsPaintedOnThePanelAtOnceAndOtherNumbersKeepI
     }
 }
 
+// The command labels go from the screen while the opponents play and come back after; the
+// close label "X" stays all along and takes its click.
 TEST_F(TurnCycle, ShowButtonsLeavesTheCloseLabelAlone) {
     Start();
+    using Op = tk::RecordingCanvas::Op;
+    auto painted = [&] {
+        host.PaintAll();
+        std::vector<std::string> words;
+        for (const Op& op : host.Canvas.Ops)
+            if (op.What == Op::Words)
+                for (int i = 0; i <= 4; ++i)
+                    if (op.Clip == tk::ControlRect(frmMain::lButton[i]))
+                        words.push_back(op.Text);
+        return words;
+    };
+    ASSERT_EQ(painted(), (std::vector<std::string>{"Train", "End Turn", "X"}));
     mOpponent::ShowButtons(False);
+    EXPECT_EQ(painted(), std::vector<std::string>{"X"});
     for (int i = 0; i <= 3; ++i)
-        EXPECT_FALSE(frmMain::lButton[i].Visible());
-    EXPECT_TRUE(frmMain::lButton[4].Visible());
+        EXPECT_FALSE(host.ClickButton(i)) << i;
     mOpponent::ShowButtons(1); // any non-zero value shows them
-    for (int i = 0; i <= 3; ++i)
-        EXPECT_TRUE(frmMain::lButton[i].Visible());
+    EXPECT_EQ(painted(), (std::vector<std::string>{"Train", "End Turn", "X"}));
+    EXPECT_FALSE(host.ClickButton(4)); // the close label ends the program
+    EXPECT_TRUE(tk::Ended());
 }
 
 TEST_F(TurnCycle, IncomeIsThirtyToSeventyNineForEveryCastleAndSaturates) {

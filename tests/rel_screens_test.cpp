@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <ostream>
 
-#include "board/mSetup.h"
 #include "opponents/mOpponent.h"
 #include "rules/mPublicRoutines.h"
 #include "sim/Invariants.h"
@@ -23,36 +22,24 @@ struct Screen {
 
 std::ostream& operator<<(std::ostream& os, const Screen& s) { return os << s.W << "x" << s.H; }
 
-// The geometry the grid must have, worked out from the screen alone: the first row breaks at
-// the first image whose right edge reaches the screen's edge (at the latest the second image),
-// rows go on while their top is above the bottom edge, and a board past the cap is cut back to
-// its last whole row.
-struct Expected {
+// A screen and the grid it gets: tiles per row, the index of the last tile (the one alone
+// below the last row) and whether the cap of 32,000 images cut the board short. The first row
+// breaks at the first image whose right edge reaches the screen's edge (at the latest the
+// second image), rows go on while their top is above the bottom edge, and a board past the cap
+// is cut back to its last whole row.
+struct GridOf {
+    int W, H;
     int RowLen, Last;
     bool Capped;
 };
 
-Expected Expect(const Screen& s) {
-    const double w = s.W * 15.0, h = s.H * 15.0;
-    int rowLen = 1;
-    while (120.0 + 450.0 * (rowLen + 1) < w && rowLen < mSetup::MaxImages)
-        ++rowLen;
-    if (rowLen >= mSetup::MaxImages) // the first row never ends: the cap closes it
-        return {mSetup::MaxImages, mSetup::MaxImages, true};
-    int rows = 1;
-    while (450.0 * rows < h)
-        ++rows;
-    const long long whole = static_cast<long long>(rowLen) * rows;
-    if (whole <= mSetup::MaxImages)
-        return {rowLen, static_cast<int>(whole), false};
-    return {rowLen, (mSetup::MaxImages / rowLen) * rowLen, true};
-}
+std::ostream& operator<<(std::ostream& os, const GridOf& g) { return os << g.W << "x" << g.H; }
 
-class AnyScreen : public ::testing::TestWithParam<Screen> {};
+class AnyScreen : public ::testing::TestWithParam<GridOf> {};
 
 TEST_P(AnyScreen, TheGridHoldsAndWholeGamesArePlayed) {
-    const Screen s = GetParam();
-    const Expected e = Expect(s);
+    const GridOf e = GetParam();
+    const Screen s{e.W, e.H};
     {
         tk::MemoryHost host(s.W, s.H, 5);
         ASSERT_TRUE(host.Start()) << (host.FatalReports.empty() ? "" : host.FatalReports[0]);
@@ -104,14 +91,21 @@ TEST_P(AnyScreen, TheGridHoldsAndWholeGamesArePlayed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, AnyScreen,
-    ::testing::Values(Screen{320, 240}, Screen{640, 480}, Screen{800, 600}, Screen{1024, 768},
-                      Screen{1280, 1024}, Screen{1366, 768}, Screen{1920, 1080}, Screen{2560, 1080},
-                      Screen{3840, 2160}, Screen{7680, 4320},
-                      // One row high, one column wide, narrower than a tile, one tile square.
-                      Screen{1920, 20}, Screen{1920, 1}, Screen{40, 1080}, Screen{37, 600},
-                      Screen{8, 768},
-                      // A first row longer than the cap allows.
-                      Screen{1000000, 10}),
+    ::testing::Values(
+        GridOf{320, 240, 10, 80, false}, GridOf{640, 480, 21, 336, false},
+        GridOf{800, 600, 26, 520, false}, GridOf{1024, 768, 33, 858, false},
+        GridOf{1280, 1024, 42, 1470, false}, GridOf{1366, 768, 45, 1170, false},
+        GridOf{1920, 1080, 63, 2268, false}, GridOf{2560, 1080, 85, 3060, false},
+        GridOf{3840, 2160, 127, 9144, false},
+        // 255 a row and 144 rows would be 36,720 images: cut back to 125 whole rows.
+        GridOf{7680, 4320, 255, 31875, true},
+        // One row high, one column wide, narrower than a tile, one tile square: a row of its
+        // own holds the lone last tile all the same.
+        GridOf{1920, 20, 63, 63, false}, GridOf{1920, 1, 63, 63, false},
+        GridOf{40, 1080, 1, 36, false}, GridOf{37, 600, 1, 20, false},
+        GridOf{8, 768, 1, 26, false},
+        // A first row longer than the cap allows: the cap closes it.
+        GridOf{1000000, 10, 32000, 32000, true}),
     [](const auto& info) {
         return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
     });

@@ -186,20 +186,25 @@ TEST_F(Panel, ShowErrShowsItsWordsBeforeTheHandlerGoesOn) {
     EXPECT_TRUE(painted("Later"));
 }
 
-TEST_F(Panel, PutCaptionShowsAndEnablesTheLabel) {
+// A caption put on a hidden, disabled label makes it one the player can use: a click on it does
+// what its caption says.
+TEST_F(Panel, PutCaptionMakesTheLabelOneAClickUses) {
     frmMain::lButton[2].SetVisible(false);
     frmMain::lButton[2].SetEnabled(false);
+    ASSERT_FALSE(host.ClickButton(2));
     frmMain::PutCaption(2, "Level Up");
-    EXPECT_TRUE(Usable(2));
     EXPECT_EQ(Cap(2), "Level Up");
+    ASSERT_TRUE(host.ClickButton(2));
+    EXPECT_EQ(Mode, ModeUpgrade);
+    EXPECT_EQ(lMessages.Caption().rfind(" Upgrade what troop?", 0), 0u) << lMessages.Caption();
 }
 
 TEST_F(Panel, ShowingANonTileChangesNoRecordOrPicture) {
-    const long long changes = host.TileChanges();
+    const std::vector<const tk::Picture*> before = BoardPictures();
     const std::int32_t kind = KindCastle;
     const std::int16_t none = NoTile;
     frmMain::ShowSeleted(kind, none);
-    EXPECT_EQ(host.TileChanges(), changes);
+    EXPECT_EQ(BoardPictures(), before);
     EXPECT_FALSE(frmMain::lButton[0].Enabled());
 }
 
@@ -214,9 +219,9 @@ TEST_F(Highlight, NothingIsLitWithoutASelection) {
     NearVert[1] = At(4, 3);
     NearHorz[0] = At(3, 2);
     NearHorz[1] = At(3, 4);
-    const long long changes = host.TileChanges();
+    const std::vector<const tk::Picture*> before = BoardPictures();
     frmMain::HighlightTiles(True);
-    EXPECT_EQ(host.TileChanges(), changes);
+    EXPECT_EQ(BoardPictures(), before);
 }
 
 TEST_F(Highlight, SoldierAtTheRowEndLightsOnlyTouchingTiles) {

@@ -472,12 +472,12 @@ TEST_F(Popup, CommandsWithoutATileDoNothing) {
         SCOPED_TRACE(s);
         Selected = s;
         Mode = ModeAttack;
-        const long long changes = host.TileChanges();
+        const std::vector<const tk::Picture*> pictures = BoardPictures();
         host.InputAnswers.push_back("5");
         frmMain::mnuKill_Click();
         frmMain::MnuChaMny_Click();
         frmMain::MnuUpg_Click();
-        EXPECT_EQ(host.TileChanges(), changes);
+        EXPECT_EQ(BoardPictures(), pictures);
         EXPECT_TRUE(host.Inputs.empty());
         EXPECT_EQ(Mode, ModeAttack);
         host.InputAnswers.clear();

@@ -47,21 +47,26 @@ TEST_F(Window, DraggingTheBarMovesThePanelWithAnyButton) {
     }
 }
 
+// Where the bar is grabbed counts in whole twips, rounded half to even: the panel then moves by
+// the pointer's way from that whole point, so a grab at 100.5 and one at 101.5 drag the panel
+// to places two twips apart.
 TEST_F(Window, TheGrabbedPointIsRoundedHalfToEven) {
     struct Case {
-        float x, y;
-        std::int32_t dragX, dragY;
+        float X, Y;           ///< where the bar is grabbed, in twips of the bar
+        float MovedX, MovedY; ///< how far the panel moves for a drag to (400, 300)
     };
-    const Case cases[] = {{100.5f, 20.5f, 100, 20},
-                          {101.5f, 21.5f, 102, 22},
-                          {7.49f, 7.51f, 7, 8},
-                          {-2.5f, 0.5f, -2, 0}};
+    const Case cases[] = {{100.5f, 20.5f, 300, 280},
+                          {101.5f, 21.5f, 298, 278},
+                          {7.49f, 7.51f, 393, 292},
+                          {-2.5f, 0.5f, 402, 300}};
     for (const Case& c : cases) {
-        frmMain::Bar_MouseDown(1, 0, c.x, c.y);
-        EXPECT_EQ(frmMain::DragX, c.dragX);
-        EXPECT_EQ(frmMain::DragY, c.dragY);
-        EXPECT_EQ(frmMain::Dragging, True);
-        frmMain::Bar_MouseUp(1, 0, c.x, c.y);
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+        const float left = Tools.Left(), top = Tools.Top();
+        frmMain::Bar_MouseDown(1, 0, c.X, c.Y);
+        frmMain::Bar_MouseMove(1, 0, 400, 300);
+        frmMain::Bar_MouseUp(1, 0, 400, 300);
+        EXPECT_EQ(Tools.Left(), left + c.MovedX);
+        EXPECT_EQ(Tools.Top(), top + c.MovedY);
     }
 }
 

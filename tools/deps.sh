@@ -3,16 +3,18 @@
 # Usage: tools/deps.sh build|run|test|bench|package|screenshot|web|windows
 set -euo pipefail
 
-need=(cmake ninja-build g++ pkg-config qt6-base-dev libturbojpeg0-dev libgl-dev
+need=(cmake ninja-build g++ pkg-config qt6-base-dev libstb-dev libgl-dev
       fonts-liberation fonts-comic-neue)
-# The browser build (tools/web.sh): the compiler, the browsers its tests drive (Chromium and
-# Firefox), the JPEG reader, GoogleTest's sources for the engine's tests under node, the
-# fonts the page ships and Python, whose plain web server the update test serves builds from.
-web=(cmake ninja-build emscripten chromium firefox-esr libstb-dev googletest fonts-liberation
-     fonts-comic-neue python3)
-# The Windows build (tools/windows.sh): the cross compiler, Wine and an X server to test
-# morva.exe on, GoogleTest's sources and the look-alike fonts (CPack packs the zip itself).
-windows=(cmake ninja-build g++-mingw-w64-x86-64 wine wine64 googletest xvfb xauth xdotool
+# The browser build (tools/web.sh): the compiler, the browsers its tests drive (Chromium,
+# Firefox, and WebKitGTK's MiniBrowser with its WebDriver), the JPEG reader, GoogleTest's
+# sources for the engine's tests under node, the fonts the page ships, the X server
+# MiniBrowser draws on, and Python, whose plain web server the update test serves builds from.
+web=(cmake ninja-build emscripten chromium firefox-esr webkit2gtk-driver libstb-dev googletest
+     fonts-liberation fonts-comic-neue xvfb xauth python3)
+# The Windows build (tools/windows.sh): the cross compiler, the JPEG reader, Wine and an X
+# server to test morva.exe on, GoogleTest's sources and the look-alike fonts (CPack packs the
+# zip itself).
+windows=(cmake ninja-build g++-mingw-w64-x86-64 libstb-dev wine wine64 googletest xvfb xauth xdotool
          imagemagick python3-pil fonts-liberation fonts-comic-neue)
 # Native windows on Wayland desktops (the program falls back on XWayland without it).
 run=(qt6-wayland)

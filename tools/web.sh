@@ -10,7 +10,8 @@
 #                                    tests' view of the window (Module.morva.describe), whose
 #                                    site goes to build-web/test-site/, never to dist/
 #        tools/web.sh test           every web test, through ctest (ctest -L web in build-test/)
-#        tools/web.sh bench          test-build, then the browser's rows of ./bench.sh
+#        tools/web.sh bench          test-build, then the browser's rows of ./bench.sh (with
+#                                    MORVA_BENCH_X, the clicks measured from outside too)
 #        tools/web.sh screenshot     test-build, then docs/web-screenshot.png taken in Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,6 +96,7 @@ node_modules() {
     # Playwright's and Puppeteer's own browsers cannot be downloaded here: the tests drive
     # Debian's Chromium and Firefox.
     if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/puppeteer-core ] ||
+       [ ! -d tests/web/node_modules/pngjs ] ||
        [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
         (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     fi
@@ -118,6 +120,10 @@ case "${1:-build}" in
         test_build
         node_modules
         node bench/web/bench.js "$tests_site"
+        # The clicks from outside need the desktop's X client (./bench.sh names it).
+        if [ -n "${MORVA_BENCH_X:-}" ]; then
+            bench/web/clicks.sh "$build" "$tests_site" "$MORVA_BENCH_X"
+        fi
         ;;
     screenshot)
         test_build

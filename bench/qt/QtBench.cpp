@@ -39,6 +39,7 @@
 #include <QWindow>
 
 #include "BenchSupport.h"
+#include "ServeBoard.h"
 #include "StdinCommands.h"
 #include "board/mSetup.h"
 #include "rules/mPublicRoutines.h"
@@ -501,76 +502,12 @@ int RunSetup() {
 
 // ---------------------------------------------------------------------------------------------
 // Serve: the game's window for morva_bench_x, which clicks it with XTest and watches the
-// screen. A seeded game (five opponents) with, in the middle of the board, a block of land
-// holding the human's level-2 soldier at A, an enemy soldier at B on its right and free land at
-// C below it. Lines on stdin, each answered on stdout:
-//   fixture          puts A, B and C back as above, nothing armed          -> ok
-//   pos A|B|C        the centre of that tile on the screen                 -> at X Y
-//   pos button TEXT  the centre of the visible, enabled command with TEXT  -> at X Y | none
+// screen. A seeded game (five opponents) with the block of ServeBoard.h in the middle of the
+// board. Lines on stdin, each answered on stdout: the commands of bench::Answer, and
 //   full             the next click, swallowed, repaints the whole window  -> ok
 //   quit
 // and "enabled" whenever the window takes input again (the end of an opponents' round).
 // After the window's first frame it prints "ready WINDOW-ID".
-
-struct ServeBoard {
-    int A = -1, B = -1, C = -1;
-};
-ServeBoard serveBoard;
-
-int At(int row, int col) { return row * mGlobals::RowLen + col; }
-
-void MakeLand(int i) {
-    mGlobals::TileRec& t = mGlobals::Tiles[static_cast<std::size_t>(i)];
-    t.Kind = mGlobals::KindLand;
-    t.Ground = mGlobals::KindLand;
-    t.Owner = mGlobals::NoOwner;
-    t.Level = 0;
-    t.Money = 0;
-    t.CanMove = mGlobals::True;
-    t.CanAttack = mGlobals::True;
-    std::int32_t land = mGlobals::KindLand;
-    frmMain::Board.SetPicture(i, mSetup::TilePic(land));
-}
-
-void PutTroop(int i, std::int32_t kind, std::int32_t owner, std::int16_t level) {
-    std::int16_t index = static_cast<std::int16_t>(i);
-    mSetup::PutPiece(level, index, kind, owner);
-    mGlobals::TileRec& t = mGlobals::Tiles[static_cast<std::size_t>(i)];
-    t.CanMove = mGlobals::True;
-    t.CanAttack = mGlobals::True;
-    t.ToLv = 3; // no raise in the middle of a measurement
-}
-
-// A 5 x 5 block near the middle of the board, right of the panel, with no castle in it.
-bool PlaceServeBoard() {
-    const int rows = (frmMain::Board.Count() - 1) / mGlobals::RowLen;
-    for (int shift = 0; shift < mGlobals::RowLen / 2 - 4; ++shift) {
-        const int r0 = rows / 2, c0 = mGlobals::RowLen / 2 + shift;
-        bool free = true;
-        for (int r = -2; r <= 2 && free; ++r)
-            for (int c = -2; c <= 3 && free; ++c)
-                free = mGlobals::Tiles[static_cast<std::size_t>(At(r0 + r, c0 + c))].Kind !=
-                       mGlobals::KindCastle;
-        if (free) {
-            serveBoard.A = At(r0, c0);
-            serveBoard.B = serveBoard.A + 1;
-            serveBoard.C = serveBoard.A + mGlobals::RowLen;
-            return true;
-        }
-    }
-    return false;
-}
-
-void Fixture() {
-    const int r0 = serveBoard.A / mGlobals::RowLen, c0 = serveBoard.A % mGlobals::RowLen;
-    for (int r = -2; r <= 2; ++r)
-        for (int c = -2; c <= 3; ++c)
-            MakeLand(At(r0 + r, c0 + c));
-    PutTroop(serveBoard.A, mGlobals::KindSoldier2, 1, 2);
-    PutTroop(serveBoard.B, mGlobals::KindSoldier1, 2, 1);
-    mGlobals::Tiles[static_cast<std::size_t>(mGlobals::HomeCastle)].Money = 30000;
-    mGlobals::Mode = mGlobals::ModeNone;
-}
 
 // Swallows the next press and release and repaints the whole window instead.
 class FullRepaintOnClick : public QObject {
@@ -606,28 +543,13 @@ std::string CentreOf(const QWidget& w, const tk::PxRect& r) {
 }
 
 std::string Answer(const std::string& line, FullRepaintOnClick& full) {
-    if (line == "fixture") {
-        tk::Deliver(Fixture);
-        return "ok";
-    }
     if (line == "full") {
         full.Armed = true;
         return "ok";
     }
-    const QWidget& window = game->Window();
-    if (line == "pos A" || line == "pos B" || line == "pos C") {
-        const int i =
-            line.back() == 'A' ? serveBoard.A : (line.back() == 'B' ? serveBoard.B : serveBoard.C);
-        return CentreOf(window, tk::TileRect(i));
-    }
-    if (line.rfind("pos button ", 0) == 0) {
-        const std::string caption = line.substr(11);
-        for (const tk::Label& b : frmMain::lButton)
-            if (b.Caption() == caption && b.Visible() && b.Enabled())
-                return CentreOf(window, tk::ControlRect(b));
-        return "none";
-    }
-    return "unknown " + line;
+    const std::string shared = bench::Answer(
+        line, [](const tk::PxRect& r) { return CentreOf(game->Window(), r); });
+    return shared.empty() ? "unknown " + line : shared;
 }
 
 // The served game: the seeded window on the fixed board, shown; false when there is none.
@@ -638,12 +560,12 @@ bool StartServed(Game& g, std::unique_ptr<SeededQtHost> host) {
     tk::SetHost(g.host.get());
     frmMain::CreateControls();
     g.host->BuildWindow();
-    if (!tk::Deliver(frmMain::Form_Load) || !PlaceServeBoard()) {
+    if (!tk::Deliver(frmMain::Form_Load) || !bench::PlaceServeBoard()) {
         std::fprintf(stderr, "bench: no game to serve\n");
         return false;
     }
     game = &g;
-    tk::Deliver(Fixture);
+    tk::Deliver(bench::Fixture);
     g.Show();
     return true;
 }
@@ -722,7 +644,7 @@ int RunClicks(int runs) {
     std::vector<double> t[Cases];
     for (int k = 0; k < runs; ++k)
         for (int c = 0; c < Cases; ++c) {
-            tk::Deliver(Fixture);
+            tk::Deliver(bench::Fixture);
             Settle();
             const QPoint a = pos("A");
             if (c == Select) {

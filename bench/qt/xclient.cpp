@@ -1,18 +1,26 @@
-// Measures the real window as a player sees it: clicks it with XTest and times its new pixels
-// with XDamage on the root window, beside bare Qt programs on the same X display.
+// Measures a real window as a player sees it: clicks it with XTest and times its new pixels
+// with XDamage on the root window, beside bare programs of the same host on the same X display.
 //
-//   morva_bench_x SIZE RUNS ROUNDS FULL -- SERVE... -- BARE...
-// SERVE is the game's window (morva_bench_qt serve), BARE the bare programs
-// (morva_bench_bare_grid, started as "empty", "grid" and "grid-panel"). All four run at once;
-// the one measured is raised above the others. The time of a click runs from the button's
-// release (the server has it) to the first and to the last damage of the screen before 80 ms
-// without any; the bare grid is then told to repaint, at the same click, the area the game's
+//   morva_bench_x SIZE RUNS ROUNDS FULL [OPTION...] -- SERVE... -- BARE...
+// SERVE is the game's window (morva_bench_qt serve, or the Wine and browser programs that
+// answer the same commands), BARE the bare programs of its host (started as "grid", and with
+// FULL also as "empty" and "grid-panel"). All run at once; the one measured is raised above
+// the others. Each says "ready WINDOW-ID" after its first frame, or "ready pid PID" for a
+// program whose window is made by another process (a browser): the largest mapped top-level
+// window whose _NET_WM_PID is PID. OPTIONs:
+//   --row ID         the clicks' row (10)            --round-row ID|none  the round's row (11)
+//   --host TEXT      said before each row's text     --limit-ms MS        a click's limit (16.7)
+//   --ratio R        a click / the bare grid's limit (1.3)
+//   --loads DIR|none where the game's temporary picture file is made (SERVE's own directory)
+// The time of a click runs from the moment the button's release is sent to the first and to
+// the last damage of the screen before 80 ms without any; the bare grid is then told to repaint, at the same click, the area the game's
 // click repainted. With FULL 1, a swallowed click makes each program repaint its whole window.
 // ROUNDS clicks on "End Turn" give the opponents' round: the game process's processor time
 // (all its threads, /proc/PID/task/*/schedstat) over the round's wall time. The game's picture
 // loads of a click are counted (inotify, its temporary file in its directory), and the bare
 // grid is timed a second time doing as many file round trips before its repaint: what the
 // game's design alone costs such a click beyond the bare repaint.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -178,6 +186,42 @@ public:
         return true;
     }
     int Width() const { return DisplayWidth(dpy_, DefaultScreen(dpy_)); }
+
+    /// The largest mapped top-level window whose _NET_WM_PID is `pid`, or 0.
+    Window WindowOf(unsigned long pid) {
+        const Atom pidAtom = XInternAtom(dpy_, "_NET_WM_PID", True);
+        Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        if (pidAtom == None || !XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent,
+                                           &children, &n))
+            return 0;
+        Window best = 0;
+        long long bestArea = 0;
+        for (unsigned int i = 0; i < n; ++i) {
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &after, &data) != Success ||
+                !data)
+                continue;
+            const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
+            XFree(data);
+            XWindowAttributes a;
+            if (owner != pid || !XGetWindowAttributes(dpy_, children[i], &a) ||
+                a.map_state != IsViewable)
+                continue;
+            const long long area = static_cast<long long>(a.width) * a.height;
+            if (area > bestArea) {
+                best = children[i];
+                bestArea = area;
+            }
+        }
+        if (children)
+            XFree(children);
+        return best;
+    }
     int Height() const { return DisplayHeight(dpy_, DefaultScreen(dpy_)); }
 
     /// Waits until the screen has been quiet for `quietMs` (at most `maxMs`).
@@ -203,15 +247,25 @@ public:
         XTestFakeButtonEvent(dpy_, 1, True, 0);
         XSync(dpy_, False);
         Settle(30);
+        // The time runs from the moment the release is sent: a window that answers within the
+        // round trip of a sync would otherwise show its pixels at 0 ms, before the sync returns.
+        const auto released = Clock::now();
         XTestFakeButtonEvent(dpy_, 1, False, 0);
         XSync(dpy_, False);
-        const auto released = Clock::now();
         Response r = Collect(released, quietMs, 5000);
         r.Released = released;
-        // The log keeps every click: where, how long, how much.
+        // The log keeps every click: where, how long, how much, and where it lies.
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+        for (const XRectangle& rect : r.Rects) {
+            x0 = std::min(x0, static_cast<int>(rect.x));
+            y0 = std::min(y0, static_cast<int>(rect.y));
+            x1 = std::max(x1, rect.x + rect.width);
+            y1 = std::max(y1, rect.y + rect.height);
+        }
         std::fprintf(stderr,
-                     "click %d,%d: first %.2f ms, last %.2f ms, %lld px in %zu rectangles\n", x, y,
-                     r.FirstMs, r.LastMs, r.Area, r.Rects.size());
+                     "click %d,%d: first %.2f ms, last %.2f ms, %lld px in %zu rectangles within "
+                     "%d,%d %dx%d\n",
+                     x, y, r.FirstMs, r.LastMs, r.Area, r.Rects.size(), x0, y0, x1 - x0, y1 - y0);
         return r;
     }
 
@@ -311,7 +365,11 @@ struct Bench {
     Screen screen;
     Program game, empty, grid, panel;
     CreationCounter loads;
+    bool countLoads = false;
     std::string size;
+    // The rows' names, the host said before their text, and the clicks' limits.
+    std::string row = "10", roundRow = "11", host;
+    double limitMs = 16.7, ratioLimit = 1.3;
     bool ok = true;
 
     bool Point(const std::string& what, int& x, int& y) {
@@ -412,7 +470,7 @@ struct Bench {
     }
 
     void Clicks(Case c, int runs, std::vector<double>* roundCpu, std::vector<double>* roundWall) {
-        std::vector<double> g, gFirst, b, ratios, withLoads, loadRatios;
+        std::vector<double> g, gFirst, b, bFirst, ratios, withLoads, loadRatios;
         long long area = 0;
         int loadCount = -1;
         std::string arm;
@@ -426,8 +484,11 @@ struct Bench {
                     const Response r = TimeBare(grid, arm, x, y);
                     ok = ok && r.Ok;
                     b.push_back(r.LastMs);
+                    bFirst.push_back(r.FirstMs);
                     if (!g.empty() && g.size() == b.size() && r.LastMs > 0)
                         ratios.push_back(g.back() / r.LastMs);
+                    if (loadCount < 0)
+                        continue;
                     // The same repaint after the click's file round trips.
                     if (grid.Ask(Fmt("loads %d", loadCount)) != "ok")
                         ok = false;
@@ -445,7 +506,7 @@ struct Bench {
                 loads.Take();
                 const double cpu0 = CpuNanos(game.Pid);
                 const Response r = screen.Click(x, y);
-                const int loaded = loads.Take();
+                const int loaded = countLoads ? loads.Take() : -1;
                 ok = ok && r.Ok;
                 g.push_back(r.LastMs);
                 gFirst.push_back(r.FirstMs);
@@ -463,8 +524,10 @@ struct Bench {
                     }
                     const double cpu1 = CpuNanos(game.Pid);
                     ok = ok && line == "enabled";
-                    roundCpu->push_back((cpu1 - cpu0) / 1e6);
-                    roundWall->push_back(Ms(r.Released, Clock::now()) / 1e3);
+                    if (roundCpu) {
+                        roundCpu->push_back((cpu1 - cpu0) / 1e6);
+                        roundWall->push_back(Ms(r.Released, Clock::now()) / 1e3);
+                    }
                     screen.Settle();
                 }
                 Finish(c);
@@ -472,27 +535,38 @@ struct Bench {
         }
         const double gm = bench::Median(g), bm = bench::Median(b);
         const double ratio = bench::Median(ratios);
-        bench::Row("10",
-                   Fmt("click to last new pixels, %s, %s / bare grid, same area", CaseName(c),
-                       size.c_str()),
-                   Fmt("%.2f (%.2f ms / %.2f ms)", ratio, gm, bm), "< 16.7 ms, <= 1.3",
-                   ok && gm > 0 && gm < 16.7 && ratio > 0 && ratio <= 1.3);
-        bench::Info("10", Fmt("%s, %s: first new pixels after %.2f ms, %lld px repainted",
-                              size.c_str(), CaseName(c), bench::Median(gFirst), area));
-        bench::Info("10", Fmt("%s, %s: %d picture loads; the bare grid doing as many file round "
-                              "trips before its repaint %.2f ms, %.2f x the bare grid",
-                              size.c_str(), CaseName(c), loadCount, bench::Median(withLoads),
-                              bench::Median(loadRatios)));
+        bench::Row(row,
+                   Fmt("%sclick to last new pixels, %s, %s / bare grid, same area", host.c_str(),
+                       CaseName(c), size.c_str()),
+                   Fmt("%.2f (%.2f ms / %.2f ms)", ratio, gm, bm),
+                   Fmt("< %g ms, <= %g", limitMs, ratioLimit),
+                   ok && gm > 0 && gm < limitMs && ratio > 0 && ratio <= ratioLimit);
+        bench::Info(row, Fmt("%s%s, %s: first new pixels after %.2f ms, %lld px repainted; "
+                             "bare grid first new pixels after %.2f ms",
+                             host.c_str(), size.c_str(), CaseName(c), bench::Median(gFirst), area,
+                             bench::Median(bFirst)));
+        if (loadCount >= 0)
+            bench::Info(row, Fmt("%s, %s: %d picture loads; the bare grid doing as many file "
+                                 "round trips before its repaint %.2f ms, %.2f x the bare grid",
+                                 size.c_str(), CaseName(c), loadCount, bench::Median(withLoads),
+                                 bench::Median(loadRatios)));
     }
 };
 
-bool Launch(Program& p, std::vector<std::string> cmd, const std::string& name) {
+bool Launch(Screen& screen, Program& p, std::vector<std::string> cmd, const std::string& name) {
     p.Name = name;
     if (!p.Start(cmd))
         return false;
-    const std::string line = p.Line(60);
-    unsigned long long win = 0;
-    if (std::sscanf(line.c_str(), "ready %llu", &win) != 1) {
+    const std::string line = p.Line(120);
+    unsigned long long win = 0, pid = 0;
+    if (std::sscanf(line.c_str(), "ready pid %llu", &pid) == 1) {
+        // A browser maps its window in its own time.
+        for (int i = 0; i < 100 && !win; ++i, usleep(50000))
+            win = screen.WindowOf(static_cast<unsigned long>(pid));
+    } else if (std::sscanf(line.c_str(), "ready %llu", &win) != 1) {
+        win = 0;
+    }
+    if (!win) {
         std::fprintf(stderr, "bench: %s did not start (%s)\n", name.c_str(), line.c_str());
         return false;
     }
@@ -504,7 +578,7 @@ bool Launch(Program& p, std::vector<std::string> cmd, const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s SIZE RUNS ROUNDS FULL -- SERVE... -- BARE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SIZE RUNS ROUNDS FULL [OPTION...] -- SERVE... -- BARE...\n", argv[0]);
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -512,7 +586,26 @@ int main(int argc, char** argv) {
     b.size = argv[1];
     const int runs = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
     const bool full = std::atoi(argv[4]) != 0;
-    const auto cmds = bench::Commands(argc, argv, 5);
+    std::string loadDir;
+    int first = 5;
+    for (; first + 1 < argc && std::strcmp(argv[first], "--") != 0; first += 2) {
+        const std::string option = argv[first], value = argv[first + 1];
+        if (option == "--row")
+            b.row = value;
+        else if (option == "--round-row")
+            b.roundRow = value;
+        else if (option == "--host")
+            b.host = value + ", ";
+        else if (option == "--limit-ms")
+            b.limitMs = std::atof(value.c_str());
+        else if (option == "--ratio")
+            b.ratioLimit = std::atof(value.c_str());
+        else if (option == "--loads")
+            loadDir = value;
+        else
+            return 2;
+    }
+    const auto cmds = bench::Commands(argc, argv, first);
     if (cmds.size() != 2 || cmds[0].empty() || cmds[1].empty())
         return 2;
     if (!b.screen.Open()) {
@@ -526,15 +619,18 @@ int main(int argc, char** argv) {
     };
     // The game's picture loads go through its temporary file in its own directory.
     char dir[PATH_MAX];
-    if (!realpath(cmds[0][0].c_str(), dir) ||
-        !b.loads.Watch(std::filesystem::path(dir).parent_path().string(), "~temp.jpg")) {
-        std::fprintf(stderr, "bench: cannot watch the directory of %s\n", cmds[0][0].c_str());
+    if (loadDir.empty() && realpath(cmds[0][0].c_str(), dir))
+        loadDir = std::filesystem::path(dir).parent_path().string();
+    b.countLoads = loadDir != "none";
+    if (b.countLoads && !b.loads.Watch(loadDir, "~temp.jpg")) {
+        std::fprintf(stderr, "bench: cannot watch %s\n", loadDir.c_str());
         return 1;
     }
-    bool started = Launch(b.empty, bare("empty"), "empty window") &&
-                   Launch(b.grid, bare("grid"), "bare grid") &&
-                   Launch(b.panel, bare("grid-panel"), "bare grid with a child") &&
-                   Launch(b.game, cmds[0], "real window");
+    bool started = (!full || (Launch(b.screen, b.empty, bare("empty"), "empty window") &&
+                              Launch(b.screen, b.panel, bare("grid-panel"),
+                                     "bare grid with a child"))) &&
+                   Launch(b.screen, b.grid, bare("grid"), "bare grid") &&
+                   Launch(b.screen, b.game, cmds[0], "real window");
     if (started) {
         b.screen.Settle(300, 20000);
         if (full)
@@ -542,16 +638,20 @@ int main(int argc, char** argv) {
         for (Case c : {Case::Select, Case::Move, Case::AttackButton})
             b.Clicks(c, runs, nullptr, nullptr);
         std::vector<double> cpu, wall;
-        b.Clicks(Case::EndTurn, rounds, &cpu, &wall);
+        const bool roundRow = b.roundRow != "none";
+        b.Clicks(Case::EndTurn, rounds, roundRow ? &cpu : nullptr, roundRow ? &wall : nullptr);
         double cpuMs = 0, wallS = 0;
         for (double v : cpu)
             cpuMs += v;
         for (double v : wall)
             wallS += v;
         const double share = wallS > 0 ? cpuMs / 1e3 / wallS : 0;
-        bench::Row("11", "opponents' round in the real window, " + b.size + ": own CPU / wall time",
-                   Fmt("%.5f (%.1f ms / %.2f s, %zu rounds)", share, cpuMs, wallS, cpu.size()),
-                   "< 0.002", b.ok && !cpu.empty() && share > 0 && share < 0.002);
+        if (roundRow)
+            bench::Row(b.roundRow,
+                       b.host + "opponents' round in the real window, " + b.size +
+                           ": own CPU / wall time",
+                       Fmt("%.5f (%.1f ms / %.2f s, %zu rounds)", share, cpuMs, wallS, cpu.size()),
+                       "< 0.002", b.ok && !cpu.empty() && share > 0 && share < 0.002);
     }
     b.game.Stop();
     b.empty.Stop();

@@ -69,7 +69,7 @@ step "checking the package's control data and contents"
 control=$(dpkg-deb -f "$deb")
 echo "$control" | sed 's/^/  /'
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libturbojpeg0 fonts-liberation fonts-comic-neue; do
+for dep in libqt6widgets6 fonts-liberation fonts-comic-neue; do
   echo "$depends" | grep -Eq "(^|[ ,])$dep([ ,(]|$)" || fail "Depends does not name $dep: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||

@@ -127,4 +127,11 @@ int GameTest::PicOf(int i) const {
     return p ? p->Source : -1;
 }
 
+std::vector<const tk::Picture*> GameTest::BoardPictures() const {
+    std::vector<const tk::Picture*> shown;
+    for (int i = 0; i <= frmMain::Board.UBound(); ++i)
+        shown.push_back(frmMain::Board[i].Picture.get());
+    return shown;
+}
+
 } // namespace testing_support

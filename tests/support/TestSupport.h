@@ -57,6 +57,9 @@ protected:
     mGlobals::TileRec& Tile(int i) { return mGlobals::Tiles[static_cast<std::size_t>(i)]; }
     /// The resource number of the picture board tile `i` shows.
     int PicOf(int i) const;
+    /// The picture every board tile shows, in board order: equal snapshots mean no tile looks
+    /// otherwise.
+    std::vector<const tk::Picture*> BoardPictures() const;
     std::string Message() const { return frmMain::lMessages.Caption(); }
     /// Index of a tile in row `row`, column `col`.
     int At(int row, int col) const { return row * mGlobals::RowLen + col; }

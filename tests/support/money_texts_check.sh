@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every random player reads the same "Change Money" texts from tests/support/money_texts.txt:
-# the soak's and the simulation's (C++, embedded at build time), the real windows' (this shell)
-# and the page's (node), byte for byte; the shell leaves out only the texts with a NUL byte.
+# Every random player reads the same "Change Money" texts from tests/support/money_texts.json:
+# the soak's and the simulation's (C++, a table CMake generated from the file), the real
+# windows' (this shell, through Python's JSON reader) and the page's (node), byte for byte; the
+# shell leaves out only the texts with a NUL byte, which Python's reader still gives.
 #
 # Usage: tests/support/money_texts_check.sh PATH/TO/morva_soak
 set -euo pipefail
@@ -25,6 +26,8 @@ done >"$work/shell.hex"
 # A text with a NUL byte: 00 at a byte's place.
 grep -v '^\(..\)*00' "$work/cpp.hex" >"$work/cpp-no-nul.hex" || true
 diff "$work/cpp-no-nul.hex" "$work/shell.hex" >&2 || fail "the shell reads other texts than the soak (above: < soak, > shell)"
+python3 "$here/money_texts.py" >"$work/python.hex"
+diff "$work/cpp.hex" "$work/python.hex" >&2 || fail "Python reads other texts than the soak (above: < soak, > python)"
 
 if command -v node >/dev/null; then
   node "$here/../web/money_texts.js" >"$work/node.hex"

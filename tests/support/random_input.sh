@@ -197,3 +197,29 @@ run_random_input() {
   awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the screen is black"
   [ "${diff%% *}" != "0" ] || fail "nothing was painted after the last clicks"
 }
+
+# The run every host's script makes, after it has set label, focus_verb, menu_pause and
+# errors (what in the game's log at the end is a fault) and defined prepare (what the host
+# needs in $work before the first start), start_game and after_normal_end. Reads the
+# arguments (the program, the number of actions, the seed), prints the seed before the first
+# action, keeps a scratch folder $work, ends the game and removes the folder at exit, and
+# plays the run.
+random_input_session() {
+  game=${1:?usage: random_input.sh PATH/TO/PROGRAM [ACTIONS] [SEED]}
+  local actions=${2:-3000} seed=${3:-12345}
+  RANDOM=$seed
+  echo "$label: seed $seed (repeat with: $0 $game $actions $seed)"
+  work=$(mktemp -d)
+  game_pid=""
+  # Set before prepare, so that an X server it starts ends after the game.
+  trap random_input_cleanup EXIT
+  starts=0
+  prepare
+  run_random_input "$actions"
+  if grep -qE "$errors" "$work/game.log"; then fail "an error report"; fi
+}
+
+random_input_cleanup() {
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}

@@ -1,50 +1,44 @@
-// Reads tests/support/money_texts.txt, the texts a player might type into "Change Money", for
+// Reads tests/support/money_texts.json, the texts a player might type into "Change Money", for
 // the page's random player. `node tests/web/money_texts.js` prints them byte for byte, one a
 // line in hexadecimal, for the check that every random player reads the same ones.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 
-const file = path.join(__dirname, '..', 'support', 'money_texts.txt');
+const file = path.join(__dirname, '..', 'support', 'money_texts.json');
 
-// The texts of the file as bytes, in order, their escapes resolved (the form is described in
-// the file's head); throws, naming the line, on anything malformed.
-function readBytes(text = fs.readFileSync(file, 'latin1')) {
+// The bytes of one part of a text (the forms are described in the file's "about").
+function partBytes(part, where) {
+  const bad = (why) => { throw new Error(`${where}: ${why}`); };
+  if (typeof part === 'string') {
+    if (part.includes('\0')) bad('a NUL belongs in a "bytes" part');
+    return Buffer.from(part, 'utf8');
+  }
+  const keys = part && typeof part === 'object' && !Array.isArray(part) ? Object.keys(part).sort().join() : '';
+  if (keys === 'repeat,times') {
+    if (!Number.isInteger(part.times) || part.times < 1 || part.times > 1000000) {
+      bad('"times" wants a count from 1 to 1000000');
+    }
+    return Buffer.from(partBytes(part.repeat, where).toString('latin1').repeat(part.times), 'latin1');
+  }
+  if (keys === 'bytes') {
+    if (!Array.isArray(part.bytes) || !part.bytes.every((b) => Number.isInteger(b) && b >= 0 && b <= 255)) {
+      bad('"bytes" wants numbers from 0 to 255');
+    }
+    return Buffer.from(part.bytes);
+  }
+  return bad('a part is a string, a "repeat" or "bytes"');
+}
+
+// The texts of the file as bytes, in order; throws, naming the text, on anything malformed.
+function readBytes(json = fs.readFileSync(file, 'utf8')) {
   const texts = [];
-  text.split('\n').forEach((line, k) => {
-    const bad = (why) => { throw new Error(`money texts, line ${k + 1}: ${why}`); };
-    if (line === '' || line[0] === '#') return;
-    if (line.length < 2 || line[0] !== '"' || line[line.length - 1] !== '"') {
-      bad('a text stands between double quotes, alone on its line');
+  for (const group of JSON.parse(json).groups) {
+    for (const t of group.texts) {
+      const where = `money texts, text ${texts.length + 1}`;
+      texts.push(Buffer.concat((Array.isArray(t) ? t : [t]).map((p) => partBytes(p, where))));
     }
-    const s = line.slice(1, -1);
-    const out = [];
-    for (let i = 0; i < s.length; i++) {
-      if (s[i] !== '\\') { out.push(s.charCodeAt(i)); continue; }
-      const e = s[++i];
-      if (e === '\\') out.push(0x5c);
-      else if (e === 't') out.push(0x09);
-      else if (e === 'n') out.push(0x0a);
-      else if (e === 'r') out.push(0x0d);
-      else if (e === 'x') {
-        const hex = s.slice(i + 1, i + 3);
-        if (!/^[0-9A-Fa-f]{2}$/.test(hex)) bad('\\x wants two hexadecimal digits');
-        out.push(parseInt(hex, 16));
-        i += 2;
-      } else if (e === '{') {
-        const m = /^\{([0-9]{1,7})\}/.exec(s.slice(i));
-        const n = m ? Number(m[1]) : 0;
-        if (n < 1 || n > 1000000) bad('\\{N} wants a count from 1 to 1000000');
-        if (!out.length) bad('\\{N} with nothing before it to repeat');
-        // The byte before, N - 1 times more.
-        for (let r = 1; r < n; r++) out.push(out[out.length - 1]);
-        i += m[0].length - 1;
-      } else {
-        bad(e === undefined ? 'a lone backslash at the end' : `unknown escape \\${e}`);
-      }
-    }
-    texts.push(Buffer.from(out));
-  });
+  }
   return texts;
 }
 

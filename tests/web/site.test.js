@@ -156,18 +156,19 @@ const engines = [
     // Playwright turns the back-forward cache off; players have it on.
     async launch() {
       const b = await t.launchChromium({ ignoreDefaultArgs: ['--disable-back-forward-cache'] });
-      return { newPage: () => b.context.newPage(), offline: (on) => b.context.setOffline(on), close: () => b.close() };
+      return { newPage: () => b.context.newPage(), close: () => b.close() };
     },
     resize: (page, width, height) => page.setViewportSize({ width, height }),
+    offline: (page, on) => page.context().setOffline(on),
   },
   {
     name: 'Firefox',
-    // Offline is the server gone: its driver over WebDriver BiDi has no offline switch.
     async launch() {
       const b = await t.launchFirefox();
-      return { newPage: () => b.newPage(), offline: async () => {}, close: () => b.close() };
+      return { newPage: () => b.newPage(), close: () => b.close() };
     },
     resize: (page, width, height) => page.setViewport({ width, height }),
+    offline: (page, on) => page.setOfflineMode(on),
   },
 ];
 
@@ -351,17 +352,17 @@ for (const engine of engines) {
         await t.waitForGame(page);
         assert.deepEqual(await running(page), built('second'), 'the build that plays after the update');
 
-        // Offline: the server gone and, where the driver can, the browser offline.
+        // Offline: the server gone and the browser offline.
         await server.close();
         server = null;
-        await browser.offline(true);
+        await engine.offline(page, true);
         await page.reload();
         await t.waitForGame(page);
         assert.deepEqual(await running(page), built('second'), 'the build that plays offline');
         assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
         assert.deepEqual(errors, []);
       } finally {
-        await browser.offline(false);
+        await engine.offline(page, false);
         await page.close();
         if (server) await server.close();
         fs.rmSync(work, { recursive: true, force: true });
@@ -394,7 +395,7 @@ for (const engine of engines) {
       }
     });
 
-    it('plays in a frame of another site, with no error where the browser allows no service worker there', async () => {
+    it('plays in a frame of another site with no error, whether the browser lets its service worker in or not', async () => {
       const site = await start(t.dist);
       const port = new URL(site.url).port;
       // 127.0.0.1 and localhost are two sites to the browser.
@@ -415,9 +416,12 @@ for (const engine of engines) {
         // The frame's script, the page's mouse: the frame fills the page's top left corner.
         const game = { evaluate: (fn, arg) => frame.evaluate(fn, arg), mouse: page.mouse };
         await t.waitForGame(game);
-        await t.clickCaption(game, 'End Turn');
-        await t.until(game, () => !Module.morva.describe(false).enabled, null, 'the opponents\' round');
-        await t.waitForTurn(game);
+        // The game answers a click there: the tile clicked is the one selected.
+        const s = await t.state(game);
+        const tile = 20 * s.rowLen + s.rowLen - 1;
+        assert.notEqual(s.selected, tile);
+        await t.clickTile(game, tile);
+        await t.until(game, (i) => Module.morva.describe(false).selected === i, tile, 'the tile clicked selected');
         // The browser has either let the worker take over (Firefox, in a store of that frame's
         // own) or refused it, which the page notes as a warning (Chromium).
         const refused = () => warnings.some((w) => /the game plays, but not offline/.test(w));

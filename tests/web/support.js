@@ -6,7 +6,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
+const { PNG } = require('pngjs');
 const { chromium } = require('playwright-core');
 const { start } = require('./serve.js');
 
@@ -128,11 +128,15 @@ async function openGame(browser) {
   return { page, errors };
 }
 
-/// Waits until `fn(arg)` is true in the page. It polls from here, so that it serves
-/// Playwright's pages (Chromium) and Puppeteer's (Firefox) alike.
+// Whether an evaluation failed only because the page was loading another document meanwhile.
+const navigated = (e) => /context was destroyed|navigat|document unloaded|no such (window|frame)/i.test(e.message);
+
+/// Waits until `fn(arg)` is true in the page. It polls from here, so that it serves every
+/// engine's page (engines.js) alike; a page that loads anew meanwhile is asked again.
 async function until(page, fn, arg, what, timeout = 30000) {
   const deadline = Date.now() + timeout;
-  while (!(await page.evaluate(fn, arg))) {
+  const ask = () => page.evaluate(fn, arg).catch((e) => { if (navigated(e)) return false; throw e; });
+  while (!(await ask())) {
     if (Date.now() > deadline) throw new Error(`no ${what} within ${timeout} ms`);
     await new Promise((r) => setTimeout(r, 50));
   }
@@ -157,51 +161,17 @@ async function waitForTurn(page, timeout = 60000) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Screenshots as pixels: a PNG reader for the 8-bit RGB and RGBA images Chromium writes.
+// Screenshots as pixels, read by pngjs (which gives RGBA whatever the file holds).
 
 function decodePng(buf) {
-  let pos = 8, width = 0, height = 0, type = 0;
-  const idat = [];
-  while (pos < buf.length) {
-    const len = buf.readUInt32BE(pos), kind = buf.toString('ascii', pos + 4, pos + 8);
-    const data = buf.subarray(pos + 8, pos + 8 + len);
-    if (kind === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      assert.equal(data[8], 8, 'PNG bit depth');
-      type = data[9];
-      assert.equal(data[12], 0, 'interlaced PNG');
-    } else if (kind === 'IDAT') {
-      idat.push(data);
-    }
-    pos += 12 + len;
-  }
-  const bpp = type === 6 ? 4 : type === 2 ? 3 : 0;
-  assert.ok(bpp, `PNG colour type ${type}`);
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * bpp, out = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const f = raw[y * (stride + 1)], src = y * (stride + 1) + 1, dst = y * stride;
-    for (let x = 0; x < stride; x++) {
-      const a = x >= bpp ? out[dst + x - bpp] : 0, b = y > 0 ? out[dst - stride + x] : 0;
-      const c = x >= bpp && y > 0 ? out[dst - stride + x - bpp] : 0;
-      let v = raw[src + x];
-      if (f === 1) v += a;
-      else if (f === 2) v += b;
-      else if (f === 3) v += (a + b) >> 1;
-      else if (f === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      out[dst + x] = v & 0xff;
-    }
-  }
+  const png = PNG.sync.read(buf);
+  const { width, height, data } = png;
   return {
     width, height, bpp, pixels: out,
     /// The colour 0xRRGGBB at a pixel.
     at(x, y) {
-      const i = y * stride + x * bpp;
-      return (out[i] << 16) | (out[i + 1] << 8) | out[i + 2];
+      const i = (y * width + x) * 4;
+      return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
     },
   };
 }

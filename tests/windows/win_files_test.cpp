@@ -1,4 +1,4 @@
-// The Windows services of the toolkit layer: resources, the JPEG decoder and the file route.
+// The Windows services of the toolkit layer: the resources in the program and the file route.
 #include <windows.h>
 // windows.h names DeleteFile as a macro; the layer's own function keeps its name.
 #undef DeleteFile
@@ -49,40 +49,6 @@ TEST(WindowsResources, TheProgramHoldsTheThirtyThreePicturesAsCustomResources) {
     std::vector<std::uint8_t> none;
     EXPECT_FALSE(tk::ReadResource(100, "CUSTOM", none));
     EXPECT_FALSE(tk::ReadResource(134, "CUSTOM", none));
-}
-
-TEST(WindowsDecoder, RefusesWhatIsNotAWholeJpegAndDecodesTheNextOne) {
-    std::vector<std::uint8_t> whole;
-    ASSERT_TRUE(tk::ReadResource(101, "CUSTOM", whole));
-    std::string why;
-    const tk::Pic first = tk::DecodeJpeg(whole, why);
-    ASSERT_TRUE(first) << why;
-    // The water tile is plain dark blue: blue above red and green in every pixel.
-    const std::uint32_t px = first->Pixels[16 * 32 + 16];
-    EXPECT_GT(px & 0xFF, (px >> 16) & 0xFF);
-
-    const std::string png = "\x89PNG\r\n\x1a\n";
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        const char* reason;
-    } cases[] = {
-        {"empty", {}, "empty"},
-        {"text", {'G', 'I', 'F', '8', '9', 'a'}, "not a"},
-        {"png", std::vector<std::uint8_t>(png.begin(), png.end()), "not a"},
-        {"half", std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() / 2),
-         "JPEG"},
-        {"head", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 4), "JPEG"},
-    };
-    for (const auto& c : cases) {
-        std::string w;
-        EXPECT_FALSE(tk::DecodeJpeg(c.bytes, w)) << c.name;
-        EXPECT_NE(w.find(c.reason), std::string::npos) << c.name << ": " << w;
-        w.clear();
-        const tk::Pic again = tk::DecodeJpeg(whole, w);
-        ASSERT_TRUE(again) << "after " << c.name << ": " << w;
-        EXPECT_EQ(again->Pixels, first->Pixels) << c.name;
-    }
 }
 
 TEST(WindowsFiles, WideNamesAreWrittenReadAndDeleted) {

@@ -3,32 +3,24 @@
 # board, on the panel and its labels (so "End Turn" starts the opponents' turns and input goes
 # on while the window is disabled), held keys with right clicks (the hidden menu), the dialogs.
 # After each batch of 50, in the human's turn, the screen must equal the window repainted whole.
-# Passes when the program never ended abnormally and still runs and paints at the end.
+# Passes when the program never ended abnormally and still runs and paints at the end. What
+# this host does differently from the others: the program's own folder, how the game starts,
+# and what a normal end must leave (tests/support/random_input.sh does the rest).
 #
 # Usage: tests/wine/random_input.sh PATH/TO/morva.exe [ACTIONS] [SEED]
 # Needs DISPLAY (a 1024 x 768 screen) and WINEPREFIX, as tools/windows.sh sets them.
 set -euo pipefail
-exe=${1:?usage: random_input.sh PATH/TO/morva.exe [ACTIONS] [SEED]}
-actions=${2:-3000}
-seed=${3:-12345}
-RANDOM=$seed
 W=1024; H=768
 label="random_input (Wine)"; focus_verb=windowfocus; menu_pause=0.1
+errors="morva:"
 # shellcheck source=../support/random_input.sh
 source "$(dirname "$0")/../support/random_input.sh"
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+prepare() {
+  mkdir "$work/app"
+  cp "$game" "$work/app/morva.exe"
 }
-trap cleanup EXIT
 
-mkdir "$work/app"
-cp "$exe" "$work/app/morva.exe"
-
-starts=0
 start_game() {
   starts=$((starts + 1))
   (cd "$work/app" && exec wine morva.exe >>"$work/game.log" 2>&1) &
@@ -60,6 +52,4 @@ full_repaint() {
     sleep 0.5 >/dev/null 2>&1 || true
 }
 
-run_random_input "$actions"
-grep -q "morva:" "$work/game.log" && fail "an error report"
-exit 0
+random_input_session "$@"

@@ -3,35 +3,27 @@
 # board, on the panel and its labels (so "End Turn" starts the opponents' turns, and input goes
 # on while the window is disabled), held keys with right clicks (the popup menu), the dialogs.
 # After each batch of 50, in the human's turn, the screen must equal the window repainted whole.
-# Passes when the program never ended abnormally and still runs and paints at the end.
+# Passes when the program never ended abnormally and still runs and paints at the end. What
+# this host does differently from the others: its X server, how the game starts, and what a
+# normal end must leave (tests/support/random_input.sh does the rest).
 #
 # Usage: tests/xvfb/random_input.sh PATH/TO/morva [ACTIONS] [SEED]
 set -euo pipefail
-game=${1:?usage: random_input.sh PATH/TO/morva [ACTIONS] [SEED]}
-actions=${2:-3000}
-seed=${3:-12345}
-RANDOM=$seed
 W=1024; H=768
 label="random_input"; focus_verb=windowactivate; menu_pause=0.05
+errors="AddressSanitizer|runtime error"
 # shellcheck source=../support/random_input.sh
 source "$(dirname "$0")/../support/random_input.sh"
 # shellcheck source=../support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+prepare() {
+  start_xvfb "${W}x${H}x24"
+  mkdir -m 700 "$work/runtime" "$work/app"
+  # The sanitizers' reports go to the log and end the program with a status of their own.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 }
-trap cleanup EXIT
 
-start_xvfb "${W}x${H}x24"
-mkdir -m 700 "$work/runtime" "$work/app"
-# The sanitizers' reports go to the log and end the program with a status of their own.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-
-starts=0
 start_game() {
   starts=$((starts + 1))
   env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$game" >>"$work/game.log" 2>&1 &
@@ -55,6 +47,4 @@ full_repaint() {
   xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.2 windowsize "$w" "$W" "$H" sleep 0.3 >/dev/null 2>&1 || true
 }
 
-run_random_input "$actions"
-grep -qE "AddressSanitizer|runtime error" "$work/game.log" && fail "a sanitizer report"
-exit 0
+random_input_session "$@"

@@ -7,12 +7,16 @@
 
 namespace sim {
 
-/// The texts of a file in the form of tests/support/money_texts.txt (one text a line between
-/// double quotes, with \\ \t \n \r \xNN and \{N}), in order; throws std::invalid_argument
-/// naming the line of anything else.
-std::vector<std::string> ParseMoneyTexts(std::string_view file);
+/// One row of the table CMake generates from tests/support/money_texts.json: text number
+/// `Text` (from 0) goes on with `Bytes`, `Times` times over.
+struct MoneyTextPart {
+    int Text;
+    std::string_view Bytes;
+    int Times;
+};
 
-/// The texts of tests/support/money_texts.txt as it was at build time; parsed at the first call.
+/// The texts of tests/support/money_texts.json as it was at build time, in order; joined from
+/// the generated table at the first call.
 const std::vector<std::string>& MoneyTexts();
 
 } // namespace sim

@@ -1,4 +1,5 @@
-// JPEG decoding with stb's single-file reader, for builds that have no TurboJPEG (WebAssembly).
+// JPEG decoding with stb's single-file reader: the one decoder of every platform, so that a
+// picture has the very same pixels on every host.
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_HDR

@@ -1,0 +1,101 @@
+// The game's window under Wine for morva_bench_x: the real Win32 window of morva.exe on the
+// seeded board, with the bench's commands read from standard input.
+//
+// A seeded game (five opponents) with the block of ServeBoard.h in the middle of the board.
+// Lines on stdin: the commands of bench::Answer, and "quit"; "enabled" is said whenever the
+// window takes input again (the end of an opponents' round). Once the window is on the screen
+// it says "ready X-WINDOW".
+#include <windows.h>
+
+#include <string>
+
+#include "ServeBoard.h"
+#include "StdinLines.h"
+#include "ui/frmMain.h"
+#include "ui/hosts/win32/Win32Host.h"
+#include "ui/toolkit/Island.h"
+
+namespace {
+
+bool ready = false, enabled = true;
+
+// The game's window: the visible top-level window of this thread (the commands' window is
+// message-only, never top-level), found through Windows rather than the host's insides.
+HWND GameWindow() {
+    static HWND found = nullptr;
+    if (!found)
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM) -> BOOL {
+                if (!IsWindowVisible(hwnd))
+                    return TRUE;
+                found = hwnd;
+                return FALSE;
+            },
+            0);
+    return found;
+}
+
+std::string Centre(const tk::PxRect& r) {
+    POINT p{r.X + r.W / 2, r.Y + r.H / 2};
+    ClientToScreen(GameWindow(), &p);
+    return "at " + std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// The commands' own window (message-only): lines, and a timer that watches the form's state.
+LRESULT CALLBACK Commands(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == bench::WM_BENCH_LINE) {
+        const std::string* line = reinterpret_cast<const std::string*>(lp);
+        if (*line == "quit")
+            ExitProcess(0);
+        const std::string answer = bench::Answer(*line, Centre);
+        bench::Say(answer.empty() ? "unknown " + *line : answer);
+        delete line;
+        return 0;
+    }
+    if (msg == WM_TIMER) {
+        if (!ready) {
+            // The message loop runs: the window has had its first paint.
+            ready = true;
+            bench::SayReady(GameWindow());
+        }
+        // Polled rather than told: a round lasts seconds, and its end is waited for, not timed.
+        const bool now = frmMain::Form.Enabled();
+        if (now && !enabled)
+            bench::Say("enabled");
+        enabled = now;
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+} // namespace
+
+/// Builds and shows the seeded window as morva.exe does, then runs its message loop.
+int main() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The island the in-memory host plays with seed 2, as the Qt window's served board.
+    tk::AskIsland(2);
+    tk::Win32Host host(instance);
+    tk::SetHost(&host);
+    frmMain::CreateControls();
+    if (!host.BuildWindow())
+        return 1;
+    if (!tk::Deliver(frmMain::Form_Load) || tk::Ended() || !bench::PlaceServeBoard())
+        return 1;
+    tk::Deliver(bench::Fixture);
+    host.ShowWindow();
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Commands;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"MorvaBenchCommands";
+    RegisterClassW(&wc);
+    const HWND commands = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, instance, nullptr);
+    if (!commands)
+        return 1;
+    SetTimer(commands, 1, 25, nullptr);
+    bench::PostStdinLines(commands);
+    return host.Run();
+}
