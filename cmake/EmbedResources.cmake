@@ -23,7 +23,7 @@ ${body}
 } // namespace
 
 const std::vector<tk::Resource>& tk::EmbeddedResources() {
-    static const std::vector<tk::Resource> table = {
+    static std::vector<tk::Resource> table = {
 ${table}    };
     return table;
 }

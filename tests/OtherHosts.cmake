@@ -98,7 +98,7 @@ if(MORVA_TEST_WINDOWS)
                    --output-on-failure)
   add_test(NAME win32_exe_checks
            COMMAND ${session} /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine/exe_checks.py
-                   ${exe} ${MORVA_WINDOWS_BUILD}/src/ui/hosts/win32/morva_harness.exe)
+                   ${exe} ${MORVA_WINDOWS_BUILD}/tests/morva_harness.exe)
   add_test(NAME win32_random_input
            COMMAND ${session} bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/random_input.sh ${exe} 3000)
   set_tests_properties(win32_engine_tests win32_exe_checks win32_random_input PROPERTIES

@@ -30,7 +30,6 @@ using testing_support::Spit;
 class Pictures : public testing_support::GameTest {
 protected:
     void TearDown() override {
-        tk::SetResourceTable(nullptr);
         tk::ResetEnded();
     }
     fs::path AppDir() { return host.AppPath(); }
@@ -280,16 +279,20 @@ TEST_F(Pictures, PutPieceSetsPictureKindGroundOwnerLevelAndCountdownOnly) {
 }
 
 TEST_F(Pictures, NothingIsLeftInTheProgramsDirectoryAfterAnyLoad) {
+    const testing_support::DirWrites atStart({AppDir(), PrivateDir()});
     Start(); // LoadTilePics through BuildBoard
-    EXPECT_EQ(fs::path(mSetup::TempPicturePath()), AppDir() / "~temp.jpg");
+    EXPECT_TRUE(atStart.Written(AppDir()));
+    EXPECT_FALSE(atStart.Written(PrivateDir()));
     EXPECT_TRUE(Entries(AppDir()).empty());
+    const testing_support::DirWrites later({AppDir(), PrivateDir()});
     ASSERT_TRUE(tk::Deliver(mSetup::LoadTilePics));
     EXPECT_TRUE(Entries(AppDir()).empty());
     EXPECT_EQ(mSetup::LitPic(104)->Source, 112);
     EXPECT_TRUE(Entries(AppDir()).empty());
     EXPECT_EQ(mSetup::TintedPic(104)->Source, 128);
     EXPECT_TRUE(Entries(AppDir()).empty());
-    EXPECT_EQ(fs::path(mSetup::TempPicturePath()), AppDir() / "~temp.jpg");
+    EXPECT_TRUE(later.Written(AppDir()));
+    EXPECT_FALSE(later.Written(PrivateDir()));
 }
 
 enum class Plant { File, Link, Directory };
@@ -316,6 +319,7 @@ TEST_P(PlantedName, IsNeverFollowedNorWrittenAndTheLoadGoesThePrivateWay) {
 
     for (int k = 1; k <= 24; ++k)
         TilePics[k].reset();
+    const testing_support::DirWrites blocked({AppDir(), PrivateDir()});
     ASSERT_TRUE(tk::Deliver(mSetup::LoadTilePics));
     ExpectPicturesLoaded();
     const tk::Pic lit = mSetup::LitPic(109);
@@ -342,15 +346,16 @@ TEST_P(PlantedName, IsNeverFollowedNorWrittenAndTheLoadGoesThePrivateWay) {
     EXPECT_EQ(Slurp(victim), "do not touch");
     EXPECT_EQ(Entries(outside.Path), std::vector<std::string>{"victim.txt"});
     // The load went through the private directory, which is empty again.
-    const fs::path used = mSetup::TempPicturePath();
-    EXPECT_EQ(used.parent_path(), PrivateDir());
-    EXPECT_NE(used.parent_path(), AppDir());
+    EXPECT_TRUE(blocked.Written(PrivateDir()));
+    EXPECT_FALSE(blocked.Written(AppDir()));
     EXPECT_TRUE(Entries(PrivateDir()).empty());
 
     // Once the name is free again, the program's directory serves the next load.
     fs::remove(planted);
+    const testing_support::DirWrites freed({AppDir(), PrivateDir()});
     EXPECT_EQ(mSetup::LitPic(102)->Source, 111);
-    EXPECT_EQ(fs::path(mSetup::TempPicturePath()), planted);
+    EXPECT_TRUE(freed.Written(AppDir()));
+    EXPECT_FALSE(freed.Written(PrivateDir()));
     EXPECT_TRUE(Entries(AppDir()).empty());
 }
 
@@ -365,8 +370,9 @@ TEST_F(Pictures, AProgramDirectoryNobodyCanWriteToLoadsThroughThePrivateDirector
         host.SetAppPath(dir);
         Start();
         ExpectPicturesLoaded();
+        const testing_support::DirWrites writes({PrivateDir()});
         EXPECT_EQ(mSetup::LitPic(103)->Source, 110);
-        EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir()) << dir;
+        EXPECT_TRUE(writes.Written(PrivateDir())) << dir;
         EXPECT_TRUE(Entries(PrivateDir()).empty());
         EXPECT_TRUE(host.FatalReports.empty());
         EXPECT_FALSE(fs::exists(dir));
@@ -385,8 +391,10 @@ TEST_F(Pictures, APrivateDirectoryRemovedMidGameIsMadeAnew) {
     ASSERT_TRUE(lit);
     EXPECT_EQ(lit->Source, 112);
     EXPECT_TRUE(host.FatalReports.empty());
-    const fs::path after = fs::path(mSetup::TempPicturePath()).parent_path();
-    EXPECT_EQ(after, PrivateDir());
+    // The program's directory cannot be written, so the load went through a private
+    // directory made anew under a new name; it is empty again.
+    const fs::path after = PrivateDir();
+    EXPECT_NE(after, before);
     EXPECT_TRUE(fs::is_directory(after));
     EXPECT_TRUE(Entries(after).empty());
 }
@@ -403,10 +411,12 @@ TEST_F(Pictures, AReadOnlyProgramDirectoryStaysEmpty) {
         GTEST_SKIP() << "running with rights that ignore permission bits (root)";
     }
     host.SetAppPath(dir.Path.string());
+    const testing_support::DirWrites writes({dir.Path, PrivateDir()});
     Start();
     ExpectPicturesLoaded();
     EXPECT_TRUE(Entries(dir.Path).empty());
-    EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir());
+    EXPECT_TRUE(writes.Written(PrivateDir()));
+    EXPECT_FALSE(writes.Written(dir.Path));
 }
 
 enum class Load { TilePics, Lit, Tinted };

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::DirWrites;
 using testing_support::Entries;
 using testing_support::ScratchDir;
 using testing_support::SwappedResource;
@@ -215,10 +216,11 @@ TEST(FullProgramDirectory, TheGamePlaysOnThroughThePrivateDirectory) {
         soak::Options o;
         o.MaxEvents = 300;
         o.AppPath = dir.Path.string();
+        const DirWrites writes({PrivateDir()});
         const soak::RunResult r = soak::PlayRun(seed, o);
         EXPECT_FALSE(r.Faulty) << "input " << r.FaultEvent << " (" << r.FaultInput
                                << "): " << r.FaultWhy;
-        EXPECT_EQ(fs::path(mSetup::TempPicturePath()).parent_path(), PrivateDir());
+        EXPECT_TRUE(writes.Written(PrivateDir()));
     }
     EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"filler"});
     EXPECT_EQ(fs::file_size(dir.Path / "filler"), fillerSize);

@@ -514,6 +514,61 @@ TEST_F(Click, UpgradeRaisesTheClickedTroopPaidByTheCastle) {
     }
 }
 
+TEST_F(Click, UpgradeRaisesNothingButTheHumansOwnTroops) {
+    // Every other tile a click may land on: each keeps what it holds, the castle keeps its
+    // money, and the upgrade ends as any click ends it.
+    struct Case {
+        const char* what;
+        std::function<int()> arrange; // answers the tile clicked
+    };
+    const Case cases[] = {
+        {"the human's own castle", [this] { return Home; }},
+        {"water", [this] {
+             PutGround(A(), KindWater);
+             return A();
+         }},
+        {"land", [this] { return A(); }},
+        {"a coast tile", [this] {
+             PutGround(A(), KindCoastUpLeft);
+             return A();
+         }},
+        {"an opponent's troop", [this] {
+             PutTroop(A(), KindSoldier1, 2);
+             return A();
+         }},
+        {"an opponent's castle", [this] { return Enemy; }},
+        {"a castle of nobody", [this] {
+             PutCastle(A(), NoOwner, 100, 5);
+             return A();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const int own = At(20, 25);
+        PutTroop(own, KindSoldier1, 1);
+        const int t = c.arrange();
+        const TileRec before = Tile(t);
+        Pick(Home);
+        ASSERT_TRUE(host.ClickCaption("Train"));
+        ASSERT_TRUE(host.ClickCaption("Level Up"));
+        ASSERT_EQ(PicOf(own), KindSoldier1 + 8);
+        const std::size_t from = host.MessageLog.size();
+        ASSERT_TRUE(host.ClickTile(t));
+        EXPECT_EQ(Tile(t).Kind, before.Kind);
+        EXPECT_EQ(Tile(t).Level, before.Level);
+        EXPECT_EQ(Tile(t).Owner, before.Owner);
+        EXPECT_EQ(Tile(Home).Kind, KindCastle);
+        EXPECT_EQ(Tile(Home).Money, 200);
+        EXPECT_FALSE(Logged(" Player 1 died!", from));
+        EXPECT_EQ(Mode, ModeNone);
+        EXPECT_EQ(PicOf(own), KindSoldier1); // no longer lit
+        EXPECT_EQ(Selected, Home);
+        EXPECT_EQ(Cap(0), "Train");
+        EXPECT_EQ(Cap(3), "End Turn");
+    }
+}
+
 TEST_F(Click, AModeNoneClickSelectsAnyTile) {
     const int e = A();
     PutTroop(e, KindSoldier2, 2);

@@ -67,7 +67,16 @@ protected:
 
 TEST_F(Keys, AKeyLetGoUnseenComesUpWhenTheWindowTakesInputAgain) {
     // Where the keys go up, and how the window gets its input back.
-    enum class Where { OpponentsRound, Menu, InputBox, Question, FocusLost, HostSaysUp, HostCannotTell };
+    enum class Where {
+        OpponentsRound,
+        Menu,
+        InputBox,
+        Question,
+        FocusLost,
+        FocusLostThenClick,
+        HostSaysUp,
+        HostCannotTell
+    };
     struct Row {
         const char* what;
         Where where;
@@ -81,6 +90,8 @@ TEST_F(Keys, AKeyLetGoUnseenComesUpWhenTheWindowTakesInputAgain) {
         {"let go during the input box (Change Money)", Where::InputBox, {KeyA}, -1, true},
         {"let go during the question at the end of a game", Where::Question, {KeyA}, -1, true},
         {"let go with the focus lost", Where::FocusLost, {KeyA}, -1, true},
+        {"let go with the focus lost, a right click before the focus is back",
+         Where::FocusLostThenClick, {KeyA}, -1, true},
         {"two keys let go during the popup menu", Where::Menu, {KeyShift, KeyA}, -1, true},
         {"never seen going up, the host says it is up", Where::HostSaysUp, {KeyA}, 0, true},
         {"never seen going up, the host says it is down", Where::HostCannotTell, {KeyA}, 1,
@@ -118,11 +129,13 @@ TEST_F(Keys, AKeyLetGoUnseenComesUpWhenTheWindowTakesInputAgain) {
                 if (row.where == Where::Menu)
                     letGoOnce();
                 else
-                    CheckStillHeld(); // the host is asked only once the menu has closed
+                    CheckStillHeld();
             };
             host.MenuChoices.push_back(-1);
             ASSERT_TRUE(host.ClickTile(At(12, 12), 2));
-            ASSERT_EQ(Checks, 1);
+            // The host is asked before the press and the release are handled: a key it says
+            // is up opens no menu.
+            ASSERT_EQ(Checks, row.where == Where::HostSaysUp ? 0 : 1);
             break;
         case Where::InputBox:
             host.OnDialog = [&](const char* which) {
@@ -153,6 +166,19 @@ TEST_F(Keys, AKeyLetGoUnseenComesUpWhenTheWindowTakesInputAgain) {
             CheckStillHeld();
             input::FocusGained();
             break;
+        case Where::FocusLostThenClick: {
+            // The pointer reaches the window before the keyboard focus does (a window system
+            // that gives the focus after the press, or none at all): the key let go elsewhere
+            // opens no menu.
+            input::FocusLost();
+            CheckStillHeld();
+            const int menus = host.MenusShown;
+            ASSERT_TRUE(host.ClickTile(At(12, 12), 2));
+            EXPECT_EQ(host.MenusShown, menus);
+            EXPECT_EQ(Ups, row.keys);
+            input::FocusGained();
+            break;
+        }
         }
         host.OnDialog = nullptr;
         EXPECT_EQ(Ups, row.letGo ? row.keys : std::vector<int>{});

@@ -169,6 +169,44 @@ TEST_F(Painter, ThePortraitShowsAtItsOwnSizeAtEveryScale) {
     host.SetScreenPixels(1024, 768);
 }
 
+// A new colour of the panel alone (an opponent's turn) is a change of its look: the panel is
+// repainted in it, by what the damage tracker hands the host.
+TEST_F(Painter, APanelRecolouredIsRepaintedInItsNewColour) {
+    host.PaintAll();
+    for (const tk::Colour colour : {tk::Colour{0x300127}, tk::Colour{0x032503}, frmMain::FormColour}) {
+        SCOPED_TRACE(colour);
+        Tools.SetBackColor(colour);
+        tk::FlushChanges();
+        host.Paint();
+        EXPECT_GE(IndexOf([&](const Op& op) {
+                      return op.What == Op::Fill && op.Color == colour &&
+                             op.Rect == tk::ControlRect(Tools);
+                  }),
+                  0);
+    }
+}
+
+// A repaint whose top edge cuts through a line of text draws that line (clipped), not only
+// the lines whose tops lie inside it.
+TEST_F(Painter, ALineCutByTheTopOfTheAreaIsStillDrawn) {
+    lSelected.SetCaption("first\r\nsecond\r\nthird");
+    host.PaintAll();
+    const std::vector<Op> all = TextOf(lSelected);
+    ASSERT_EQ(Texts(all), (std::vector<std::string>{"first", "second", "third"}));
+    const tk::PxRect second = all[1].Rect;
+    for (const int into : {1, second.H / 2, second.H - 1}) {
+        SCOPED_TRACE(into);
+        const tk::PxRect label = tk::ControlRect(lSelected);
+        host.Invalidated.assign(1, {label.X, second.Y + into, label.W, label.Bottom() - second.Y - into});
+        host.Paint();
+        std::vector<std::string> drawn;
+        for (const Op& op : Ops())
+            if (op.What == Op::Words)
+                drawn.push_back(op.Text);
+        EXPECT_EQ(drawn, (std::vector<std::string>{"second", "third"}));
+    }
+}
+
 // The panel's frame and rules as the screen shows them at 1024 x 768, the panel where it
 // starts: one pixel wide, white on the top and left edges and the inner rules, dark grey on
 // the bottom and right edges, each drawn after every child of the panel, so none covers them.

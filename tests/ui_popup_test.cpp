@@ -1,7 +1,11 @@
 // The hidden popup menu: when it opens, and its three commands on the tile under the pointer.
 #include "support/UiTest.h"
 
+#include <functional>
+
 #include "opponents/mOpponent.h"
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Input.h"
 #include "ui/toolkit/Toolkit.h"
 
 using namespace mGlobals;
@@ -260,6 +264,69 @@ TEST_F(Popup, KillOnTheLastEnemyCastleWins) {
     EXPECT_EQ(host.Questions[0].Text, "You won! Would you like to play again?");
     EXPECT_TRUE(tk::Ended());
     EXPECT_TRUE(Logged(" You Won!"));
+}
+
+// The menu's commands are finished by the click that follows them: whether or not the release
+// that opened the menu stayed on the tile, eliminations, victory and the panel come as they
+// would after a click there.
+TEST_F(Popup, TheMenusCommandIsFinishedWhereverTheReleaseFell) {
+    struct Where {
+        const char* what;
+        std::function<void(double&, double&)> release; // from the pressed tile's centre
+    };
+    const Where wheres[] = {
+        {"on the tile", [](double&, double&) {}},
+        {"on the next tile", [](double& x, double&) { x += 30; }},
+        {"over the panel", [](double& x, double& y) {
+             const tk::PxRect p = tk::ControlRect(frmMain::Tools);
+             x = p.X + p.W / 2.0;
+             y = p.Y + p.H / 2.0;
+         }},
+        {"off the screen", [](double& x, double&) { x = -500; }},
+    };
+    for (const Where& w : wheres) {
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (last ? ", the last enemy castle" : ", one of two"));
+            Start();
+            Fresh();
+            const int other = At(20, 30), troop = At(21, 30);
+            int target = Enemy;
+            if (!last) {
+                // A second opponent with a troop: killing its castle eliminates it alone.
+                Players = 2;
+                PutCastle(other, 3, 100, 5);
+                PutTroop(troop, KindSoldier2, 3);
+                target = other;
+            }
+            const int menus = host.MenusShown;
+            const std::size_t questions = host.Questions.size();
+            const tk::PxRect r = tk::TileRect(target);
+            double x = r.X + r.W / 2.0, y = r.Y + r.H / 2.0;
+            const double px = x, py = y;
+            w.release(x, y);
+            host.MenuChoices.push_back(0);
+            host.YesNoAnswers.push_back(false);
+            const std::size_t from = host.MessageLog.size();
+            ASSERT_TRUE(host.KeyDown());
+            ASSERT_TRUE(tk::input::PointerDown(px, py, 2, 2, 0).tile == target);
+            tk::input::PointerUp(x, y, 2, 0, 0);
+            EXPECT_EQ(host.MenusShown, menus + 1);
+            EXPECT_EQ(mGlobals::Tile(target).Kind, KindLand);
+            if (last) {
+                EXPECT_TRUE(Logged(" You Won!", from));
+                ASSERT_EQ(host.Questions.size(), questions + 1);
+                EXPECT_TRUE(tk::Ended());
+                continue;
+            }
+            host.KeyUp();
+            EXPECT_TRUE(Logged(" Player 3 died!", from));
+            EXPECT_EQ(mOpponent::IsDead(3), True);
+            EXPECT_EQ(mGlobals::Tile(troop).Kind, KindLand); // its troops went with it
+            EXPECT_EQ(host.Questions.size(), questions);
+            EXPECT_EQ(Selected, target);
+            EXPECT_EQ(lSelected.Caption(), "Land  (" + std::to_string(target) + ")");
+        }
+    }
 }
 
 TEST_F(Popup, ChangeMoneyTakesWhatAPlayerTypes) {

@@ -3,7 +3,11 @@
 // disabled or a dialog is open.
 #include "support/UiTest.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/Damage.h"
@@ -196,6 +200,177 @@ TEST_F(Router, WhatTheFirstButtonWentDownOnKeepsTheMouse) {
               Describe(input::HitTest(tile.X, tile.Y)));
     // Nothing of it reached the board: no tile was released on or clicked.
     EXPECT_TRUE(Log.empty()) << Log.front();
+}
+
+// A drag of the title bar ends with its release, also where the platform lost the release:
+// afterwards, moving the pointer over the bar with no button held moves nothing.
+TEST_F(Router, ADragEndsWhenItsReleaseIsLost) {
+    struct Case {
+        const char* what;
+        std::function<void(const Point&)> lose; // at the pointer's place, mid-drag
+    };
+    const Case cases[] = {
+        {"the focus is lost", [](const Point&) { input::FocusLost(); }},
+        {"a move with no button held", [](const Point& p) { input::PointerMove(p.X, p.Y, 0, 0); }},
+        {"a press of another button alone",
+         [this](const Point&) {
+             const Point tile = TileCentre(At(14, 30));
+             input::PointerDown(tile.X, tile.Y, 2, 2, 0);
+             input::PointerUp(tile.X, tile.Y, 2, 0, 0);
+         }},
+        {"a dialog of the program takes the mouse",
+         [](const Point&) {
+             input::BeginModal();
+             input::EndModal();
+             input::AfterEvent();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        const tk::PxRect bar = tk::ControlRect(Bar);
+        Point p = {bar.X + 20.0, bar.Y + 8.0};
+        ASSERT_EQ(Describe(input::PointerDown(p.X, p.Y, 1, 1, 0)), "Bar");
+        p = {p.X + 40, p.Y + 30};
+        ASSERT_EQ(Describe(input::PointerMove(p.X, p.Y, 1, 0)), "Bar");
+        ASSERT_EQ(frmMain::Dragging, True);
+        c.lose(p);
+        input::FocusGained();
+        EXPECT_EQ(frmMain::Dragging, False);
+        // The pointer over the bar, no button held, then moving on: the panel stays.
+        const float left = Tools.Left(), top = Tools.Top();
+        const tk::PxRect now = tk::ControlRect(Bar);
+        ASSERT_EQ(Describe(input::PointerMove(now.X + 20.0, now.Y + 8.0, 0, 0)), "Bar");
+        input::PointerMove(now.X + 90.0, now.Y + 60.0, 0, 0);
+        EXPECT_EQ(Tools.Left(), left);
+        EXPECT_EQ(Tools.Top(), top);
+    }
+}
+
+// However far the pointer goes while it drags the panel (off the form's screen, onto a
+// second monitor), the point of the title bar it holds stays on the screen: a press where
+// the pointer came back in takes the bar again. On the screen the panel follows the pointer
+// exactly.
+TEST_F(Router, ADragKeepsTheTitleBarWithinReach) {
+    const tk::View& v = tk::CurrentView();
+    const double w = v.Width, h = v.Height;
+    struct Case {
+        const char* what;
+        double x, y;   // where the pointer goes
+        double bx, by; // the screen's pixel nearest to it
+    };
+    const Case cases[] = {
+        {"far left", -5000, 300, 0, 300},
+        {"far right", w + 5000, 300, w - 1, 300},
+        {"far up", 400, -5000, 400, 0},
+        {"far down", 400, h + 5000, 400, h - 1},
+        {"beyond every corner", 2147483647.0, -2147483648.0, w - 1, 0},
+        {"just off the right edge", w + 0.5, 300, w - 1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        const tk::PxRect bar = tk::ControlRect(Bar);
+        const Point grip = {bar.X + 20.0, bar.Y + 8.0};
+        ASSERT_EQ(Describe(input::PointerDown(grip.X, grip.Y, 1, 1, 0)), "Bar");
+        // On the screen, the panel moves by the pointer's way, twip for twip.
+        const float left = Tools.Left(), top = Tools.Top();
+        input::PointerMove(grip.X + 100, grip.Y + 50, 1, 0);
+        EXPECT_EQ(Tools.Left(), left + 1500);
+        EXPECT_EQ(Tools.Top(), top + 750);
+        input::PointerMove(c.x, c.y, 1, 0);
+        input::PointerUp(c.x, c.y, 1, 0, 0);
+        EXPECT_EQ(frmMain::Dragging, False);
+        EXPECT_EQ(Describe(input::HitTest(c.bx, c.by)), "Bar");
+        // Taken there again, it comes back.
+        ASSERT_EQ(Describe(input::PointerDown(c.bx, c.by, 1, 1, 0)), "Bar");
+        input::PointerMove(grip.X, grip.Y, 1, 0);
+        input::PointerUp(grip.X, grip.Y, 1, 0, 0);
+        EXPECT_EQ(Describe(input::HitTest(grip.X, grip.Y)), "Bar");
+        EXPECT_TRUE(tk::Intersect(tk::ControlRect(frmMain::lButton[3]),
+                                  tk::PxRect{0, 0, v.Width, v.Height}) ==
+                    tk::ControlRect(frmMain::lButton[3]));
+    }
+}
+
+// A host may pass any double: what is no number is dropped, anything else is held within
+// reach of the surface, and no value reaches undefined behaviour (the sanitizers watch).
+TEST_F(Router, AnyCoordinateIsTakenSafely) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = std::numeric_limits<double>::max();
+    const double finite[] = {2147483647.0, -2147483648.0, 4294967296.0, 1.5e8, -1.5e8,
+                             1e300, -1e300, big, -big, 1e-310};
+    const auto entryPoints = [](double x, double y) {
+        std::vector<input::Target> got;
+        got.push_back(input::PointerMove(x, y, 0, 0));
+        got.push_back(input::PointerDown(x, y, 2, 2, 0));
+        got.push_back(input::PointerMove(x, y, 2, 0));
+        got.push_back(input::PointerUp(x, y, 2, 0, 0));
+        return got;
+    };
+    const tk::PxRect bar0 = tk::ControlRect(Bar);
+    const Point grip = {bar0.X + 20.0, bar0.Y + 8.0};
+    // A coordinate that is no number is dropped: the pointer's last position stands in, so a
+    // drag does not move and a press lands where the pointer was; the buttons still count.
+    const int tile = At(12, 12);
+    const Point onTile = TileCentre(tile);
+    for (const double odd : {nan, inf, -inf}) {
+        for (const auto& which : {std::pair{true, false}, {false, true}, {true, true}}) {
+            const bool ox = which.first, oy = which.second;
+            SCOPED_TRACE(std::to_string(odd) + (ox ? " x" : "") + (oy ? " y" : ""));
+            Restart();
+            const auto at = [&](const Point& p) { return Point{ox ? odd : p.X, oy ? odd : p.Y}; };
+            ASSERT_EQ(Describe(input::PointerDown(grip.X, grip.Y, 1, 1, 0)), "Bar");
+            const float left = Tools.Left(), top = Tools.Top();
+            const Point far = at({grip.X + 200, grip.Y + 200});
+            EXPECT_EQ(Describe(input::PointerMove(far.X, far.Y, 1, 0)), "Bar");
+            EXPECT_EQ(Tools.Left(), left + (ox ? 0 : 3000));
+            EXPECT_EQ(Tools.Top(), top + (oy ? 0 : 3000));
+            // The release ends the drag.
+            EXPECT_EQ(Describe(input::PointerUp(far.X, far.Y, 1, 0, 0)), "Bar");
+            EXPECT_EQ(frmMain::Dragging, False);
+            input::PointerMove(onTile.X, onTile.Y, 0, 0);
+            const Point p = at(onTile);
+            EXPECT_EQ(Describe(input::PointerDown(p.X, p.Y, 1, 1, 0)), "tile " + std::to_string(tile));
+            input::PointerUp(p.X, p.Y, 1, 0, 0);
+            EXPECT_EQ(Selected, tile);
+            double px = 0, py = 0;
+            input::PointerPosition(px, py);
+            EXPECT_EQ(px, onTile.X);
+            EXPECT_EQ(py, onTile.Y);
+        }
+    }
+    // Any finite value: the panel is dragged there and stays reachable, and every value the
+    // hit test and the pixel rectangles meet stays in range.
+    for (const double far : finite) {
+        for (const bool onX : {true, false}) {
+            SCOPED_TRACE(std::to_string(far) + (onX ? " across" : " down"));
+            Restart();
+            ASSERT_EQ(Describe(input::PointerDown(grip.X, grip.Y, 1, 1, 0)), "Bar");
+            const double x = onX ? far : grip.X, y = onX ? grip.Y : far;
+            input::PointerMove(x, y, 1, 0);
+            input::PointerUp(x, y, 1, 0, 0);
+            entryPoints(x, y);
+            entryPoints(y, x);
+            EXPECT_TRUE(std::isfinite(Tools.Left()));
+            EXPECT_TRUE(std::isfinite(Tools.Top()));
+            const tk::PxRect bar = tk::ControlRect(Bar);
+            EXPECT_FALSE(bar.Empty());
+            EXPECT_GT(static_cast<long long>(bar.X) + bar.W, bar.X);
+            double px = 0, py = 0;
+            input::PointerPosition(px, py);
+            EXPECT_TRUE(px >= 0 && px < tk::CurrentView().Width) << px;
+            EXPECT_TRUE(py >= 0 && py < tk::CurrentView().Height) << py;
+        }
+    }
+    // The layer's own helpers, too.
+    for (const double odd : {nan, inf, -inf, big, -big}) {
+        EXPECT_EQ(tk::TileAtPixel(odd, 10), -1);
+        EXPECT_EQ(tk::TileAtPixel(10, odd), -1);
+        const int edge = tk::Edge(0, odd);
+        EXPECT_LE(std::abs(static_cast<long long>(edge)), 1LL << 30);
+    }
 }
 
 TEST_F(Router, AClickIsAPressAndAReleaseOverTheSameShownEnabledLabel) {

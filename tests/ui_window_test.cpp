@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "ui/toolkit/Damage.h"
+
 using namespace mGlobals;
 using frmMain::lButton;
 using frmMain::Tools;
@@ -70,19 +72,29 @@ TEST_F(Window, TheGrabbedPointIsRoundedHalfToEven) {
     }
 }
 
-TEST_F(Window, MovesWithoutADragDoNothingAndThePanelMayLeaveTheScreen) {
+TEST_F(Window, MovesWithoutADragDoNothingAndThePanelMayLeaveTheScreenButNotItsBar) {
     const float left = Tools.Left(), top = Tools.Top();
     frmMain::Bar_MouseMove(0, 0, 900, 900);
     EXPECT_EQ(Tools.Left(), left);
     EXPECT_EQ(Tools.Top(), top);
 
+    // Partly off the screen, twip for twip.
     frmMain::Bar_MouseDown(1, 0, 10, 10);
+    frmMain::Bar_MouseMove(1, 0, -1000, -300);
+    EXPECT_EQ(Tools.Left(), left - 1010);
+    EXPECT_EQ(Tools.Top(), top - 310);
+    // Told of a point so far off the screen that no pixel of the bar would show (the layer
+    // holds the pointer's positions on the screen, but a handler may be told of any), the
+    // bar comes back wholly onto the screen at the edges it left.
     frmMain::Bar_MouseMove(1, 0, -20000, -20000);
-    EXPECT_EQ(Tools.Left(), left - 20010);
-    EXPECT_EQ(Tools.Top(), top - 20010);
+    const tk::PxRect bar = tk::ControlRect(frmMain::Bar);
+    EXPECT_EQ(bar, tk::FullRect(frmMain::Bar));
+    EXPECT_EQ(bar.X, 0);
+    EXPECT_EQ(bar.Y, 0);
+    const float farLeft = Tools.Left();
     frmMain::Bar_MouseUp(1, 0, 0, 0);
     frmMain::Bar_MouseMove(0, 0, 500, 500);
-    EXPECT_EQ(Tools.Left(), left - 20010);
+    EXPECT_EQ(Tools.Left(), farLeft);
 }
 
 TEST_F(Window, HoverShowsOneBandAndTheCloseLabelKeepsItsBand) {

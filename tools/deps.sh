@@ -21,8 +21,8 @@ run=(qt6-wayland)
 case "${1:-build}" in
   run) need+=("${run[@]}") ;;
   # imagemagick: import, for tests/xvfb; weston: tests/wayland runs the game under it.
-  # unzip: the product check reads the Windows zip.
-  test) need+=(libgtest-dev googletest xvfb xauth xdotool imagemagick unzip "${run[@]}" weston
+  # unzip: the product check reads the Windows zip; x11-utils: xmessage, a second X client.
+  test) need+=(libgtest-dev googletest xvfb xauth xdotool x11-utils imagemagick unzip "${run[@]}" weston
                "${web[@]}" "${windows[@]}") ;;
   web) need=("${web[@]}") ;;
   windows) need=("${windows[@]}") ;;

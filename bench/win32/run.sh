@@ -13,7 +13,7 @@ cmake --build "$build" --target morva morva_harness morva_bench_bare_window morv
 # morva.exe's start-up and memory are measured on its harness build, the same program with the
 # switch that ends it at its first painted frame (tests/wine/Harness.h).
 game=$build/src/ui/hosts/win32/morva.exe
-harness=$build/src/ui/hosts/win32/morva_harness.exe
+harness=$build/tests/morva_harness.exe
 bare=$build/bench/win32/morva_bench_bare_window.exe
 screen=1920x1080
 

@@ -18,15 +18,12 @@ static_assert(MaxImages < NoTile, "NoTile must lie past the last index of the la
 
 namespace {
 
-std::string lastTempPath;
-
 // Writes the bytes to a new temporary file in `dir`, loads it and deletes it. Answers false
 // (with the reason) only when the file could not be made, so that the caller may try
 // another directory; a picture that does not decode ends the program.
 bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& bytes, tk::Pic& out,
                std::string& why) {
     const std::string path = tk::JoinPath(dir, TempFileName);
-    lastTempPath = path;
     if (!tk::WriteNewFile(path, bytes, why)) {
         why = path + ": " + why;
         return false;
@@ -53,8 +50,6 @@ bool RoundTrip(const std::string& dir, int id, const std::vector<std::uint8_t>& 
 }
 
 } // namespace
-
-std::string TempPicturePath() { return lastTempPath; }
 
 tk::Pic LoadResPicture(int id) {
     std::vector<std::uint8_t> bytes;

@@ -32,7 +32,5 @@ tk::Pic TintedPic(std::int32_t code);
 void PutPiece(std::int16_t& level, std::int16_t& index, std::int32_t& code, std::int32_t& owner);
 /// Loads resource `id` through the temporary file, as every picture is loaded.
 tk::Pic LoadResPicture(int id);
-/// The path of the temporary picture file last used (for tests: nothing may be left there).
-std::string TempPicturePath();
 
 } // namespace mSetup

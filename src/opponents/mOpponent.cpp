@@ -357,6 +357,13 @@ void KillPlayer(std::int16_t p) {
     }
 }
 
+tk::Colour PanelColour(std::int16_t p) {
+    for (const PlayerColour& c : PlayerColours)
+        if (c.Player == p)
+            return c.Colour;
+    return frmMain::FormColour;
+}
+
 void ShowPlayerColour(std::int16_t p) {
     for (const PlayerColour& c : PlayerColours) {
         if (c.Player == p) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ui/toolkit/Toolkit.h"
+
 namespace mOpponent {
 
 // Turn cycle.
@@ -24,6 +26,9 @@ void AddDead(std::int16_t p);
 void KillPlayer(std::int16_t p);
 /// Colours the tool panel for player `p`.
 void ShowPlayerColour(std::int16_t p);
+/// The tool panel's colour on player `p`'s turn; the window's own colour for the human (1) and
+/// for a number that names no opponent.
+tk::Colour PanelColour(std::int16_t p);
 /// Shows or hides the command labels 0 to 3.
 void ShowButtons(std::int16_t Visible);
 /// Gives every tile its move and attack rights back and pays every castle its income (30 to
@@ -53,7 +58,8 @@ void TrainAt(std::int16_t c);
 /// adds the troop to that tile's hunters; none when no such tile exists.
 void ChooseTargets();
 /// When the style of CurPlayer's castle lets them march, moves each of its troops that can move
-/// and is not yet beside its target one tile toward it.
+/// and whose target lies outside its striking reach one tile toward it (a mage right beside its
+/// target marches too, to reach its striking distance).
 void MarchTroops();
 /// The direction (1 up, 2 down, 3 right, 4 left, 0 none) of the step from `a` toward `t` onto
 /// free land in the slots, which the caller filled for `a`.

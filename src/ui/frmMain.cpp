@@ -1,6 +1,7 @@
 // The game's one window: its controls, start-up, the panel's drag and hover, and the clicks.
 #include "ui/frmMain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "opponents/mOpponent.h"
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
+#include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Input.h"
 
 using namespace mGlobals;
 
@@ -31,12 +34,52 @@ std::int16_t KeyHeld = False;
 
 namespace {
 
-// Rounds to the nearest whole number, halves to the even one (the default rounding mode).
-std::int32_t RoundHalfEven(float v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+// Rounds to the nearest whole number, halves to the even one (the default rounding mode),
+// held within the 32-bit range (a NaN gives 0).
+std::int32_t RoundHalfEven(float v) {
+    constexpr double limit = 2147483647.0;
+    const double r = std::nearbyint(static_cast<double>(v));
+    if (!(r == r))
+        return 0;
+    return static_cast<std::int32_t>(std::fmin(std::fmax(r, -limit - 1), limit));
+}
 
 void ResetHover() {
     for (int i = 0; i <= 3; ++i)
         lButton[i].SetOpaque(false);
+}
+
+// True when a press somewhere on the screen would take the title bar: some pixel of it shows
+// and no other control lies over it there. Its rows and a spread of its columns are tried.
+bool BarWithinReach() {
+    const tk::PxRect r = tk::ControlRect(Bar);
+    if (r.Empty())
+        return false;
+    const int stepX = std::max(1, r.W / 16), stepY = std::max(1, r.H / 8);
+    for (int y = r.Y; y < r.Bottom(); y += stepY)
+        for (int x = r.X; x < r.Right(); x += stepX)
+            if (tk::input::HitTest(x + 0.5, y + 0.5).control == &Bar)
+                return true;
+    return false;
+}
+
+// The pointer's positions are held on the form's screen while it drags (the layer does so),
+// so the point of the bar a drag holds stays on the screen, and the bar can be taken again
+// where the pointer left it. A drag re-anchored by a second button pressed away from the bar,
+// or the rounding of the panel's edges, could still leave no pixel of the bar to press: then
+// the bar comes back wholly onto the screen along the edges it left, so that its whole
+// length can be taken again. While any of it can be pressed, the panel moves as the pointer
+// says.
+void KeepBarOnScreen() {
+    if (BarWithinReach())
+        return;
+    const tk::View& v = tk::CurrentView();
+    const tk::PxRect bar = tk::FullRect(Bar);
+    const int x = std::clamp(bar.X, std::min(0, v.Width - bar.W), std::max(0, v.Width - bar.W));
+    const int y = std::clamp(bar.Y, std::min(0, v.Height - bar.H), std::max(0, v.Height - bar.H));
+    const double twips = 1 / v.Scale;
+    Tools.SetLeft(Tools.Left() + static_cast<float>((x - bar.X) * twips));
+    Tools.SetTop(Tools.Top() + static_cast<float>((y - bar.Y) * twips));
 }
 
 } // namespace
@@ -219,6 +262,7 @@ void Bar_MouseMove(int, int, float X, float Y) {
     // Single precision, like the positions themselves; the panel may leave the screen.
     Tools.SetTop(Tools.Top() - (static_cast<float>(DragY) - Y));
     Tools.SetLeft(Tools.Left() - (static_cast<float>(DragX) - X));
+    KeepBarOnScreen();
 }
 
 void Bar_MouseUp(int, int, float, float) { Dragging = False; }
@@ -562,7 +606,13 @@ void Board_Click(std::int16_t Index) {
             Attack(Index);
         break;
     case ModeUpgrade:
-        if (mPublicRoutines::LevelUp(Index) == 0)
+        // "Level Up" raises one of the player's own troops. Raised as a bare code, the
+        // player's castle would turn into a soldier and lose the game, water into land and
+        // land into a castle of nobody, all for nothing; a click on any such tile raises
+        // nothing and ends the upgrade like any other. The hidden menu's "Upgrade" still
+        // raises whatever it is used on.
+        if (Tile(Index).Owner == 1 && IsTroopKind(Tile(Index).Kind) &&
+            mPublicRoutines::LevelUp(Index) == 0)
             ShowErr("That troop is at the highest level!");
         ShowSelectedTile();
         Mode = ModeNone;

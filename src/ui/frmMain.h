@@ -90,7 +90,8 @@ void MnuUpg_Click();
 void ShowSeleted(const std::int32_t& tType, const std::int16_t& Index);
 /// Shows and enables command label `Index` with the caption `sCaption`.
 void PutCaption(std::int16_t Index, const std::string& sCaption);
-/// Writes " " + `sString` on the message line and repaints it at once.
+/// Writes " " + `sString` on the message line and asks for it on the screen before the next
+/// event (inside a window event, the host presents it at the event's end).
 void ShowErr(const std::string& sString);
 /// Lights (exactly -1) or un-lights the reach left in NearVert and NearHorz; answers 0.
 std::int16_t HighlightTiles(std::int16_t OnOff);
@@ -101,8 +102,7 @@ std::int16_t CheckTilesAround(const std::int16_t& Index);
 /// `b` is NoOwner; in ModeAttack 2 when `a` is 1 and `b` is 2 to 4; 1 otherwise.
 std::int32_t ExamineWhere(const std::int32_t& a, const std::int32_t& b);
 
-/// Puts every change made so far on the screen before the next event (after the opponents'
-/// turns or a new game).
+/// Puts every change made so far on the screen before the next event (at the end of a round).
 void Repaint();
 
 } // namespace frmMain

@@ -49,6 +49,40 @@ std::vector<std::string> Entries(const std::filesystem::path& dir) {
     return names;
 }
 
+#ifndef _WIN32
+DirWrites::DirWrites(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
+    namespace fs = std::filesystem;
+    for (const fs::path& d : dirs_) {
+        std::error_code ec;
+        fs::file_time_type mark = fs::last_write_time(d, ec);
+        if (!ec) {
+            mark -= std::chrono::hours(24 * 365);
+            fs::last_write_time(d, mark, ec);
+        }
+        // As the file system keeps it (under node, to the millisecond).
+        if (!ec)
+            mark = fs::last_write_time(d, ec);
+        if (ec)
+            mark = fs::file_time_type::min(); // a directory that is not there, or not ours
+        marks_.push_back(mark);
+    }
+}
+
+bool DirWrites::Written(const std::filesystem::path& dir) const {
+    for (std::size_t i = 0; i < dirs_.size(); ++i) {
+        if (dirs_[i] != dir)
+            continue;
+        std::error_code ec;
+        const auto now = std::filesystem::last_write_time(dir, ec);
+        return !ec && marks_[i] != std::filesystem::file_time_type::min() && now != marks_[i];
+    }
+    ADD_FAILURE() << dir << " is not one of the directories watched";
+    return false;
+}
+
+DirWrites::~DirWrites() = default;
+#endif
+
 std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

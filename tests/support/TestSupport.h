@@ -26,6 +26,25 @@ struct ScratchDir {
 
 /// The names of the entries of `dir` (none when it cannot be read).
 std::vector<std::string> Entries(const std::filesystem::path& dir);
+/// Which of some directories had an entry made or removed in them since construction, seen
+/// from outside, even one deleted again at once (the temporary picture file). On POSIX each
+/// existing directory's modification time is set a year back, and any entry made in it moves
+/// it to now; on Windows the system's change notification of each directory tells.
+class DirWrites {
+public:
+    explicit DirWrites(std::vector<std::filesystem::path> dirs);
+    ~DirWrites();
+    DirWrites(const DirWrites&) = delete;
+    DirWrites& operator=(const DirWrites&) = delete;
+    /// True when `dir` (one of those given) exists and an entry was made or removed in it.
+    bool Written(const std::filesystem::path& dir) const;
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+    std::vector<std::filesystem::file_time_type> marks_; // POSIX
+    std::vector<void*> watches_;                         // Windows: the notification handles
+};
+
 /// The whole contents of file `p` (empty when it cannot be read).
 std::string Slurp(const std::filesystem::path& p);
 /// Writes `text` to file `p`, replacing what it held.

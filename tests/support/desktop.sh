@@ -6,12 +6,29 @@
 # shellcheck source=xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
+# Where the window puts things and its colours, as the layer describes the window at start-up:
+# layout.json, which the build writes with morva_layout (MORVA_LAYOUT names it; ctest sets it).
+layout_file=${MORVA_LAYOUT:-$(dirname "${BASH_SOURCE[0]}")/../../build-test/layout.json}
+if [ ! -f "$layout_file" ]; then
+  echo "desktop.sh: no layout in $layout_file (the build writes it; MORVA_LAYOUT names it)" >&2
+  exit 1
+fi
+eval "$(/usr/bin/python3 - "$layout_file" <<'EOF_PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+w = d["window"]
+for var, name in (("PANEL", "Tools"), ("DESCRIPTION", "lSelected"), ("BUTTON0", "lButton(0)"),
+                  ("BUTTON3", "lButton(3)"), ("MESSAGES", "lMessages"), ("CLOSE", "lButton(4)")):
+    print("LAYOUT_%s=%s" % (var, ",".join(str(n) for n in w["controls"][name]["place"])))
+board = w["board"]
+print("LAYOUT_ROW_LEN=%d" % board["rowLen"])
+# Rows counts the last row too, which may hold a single tile that is never meant to show.
+print("LAYOUT_FULL_ROWS=%d" % (board["count"] // board["rowLen"]))
 # The window's background and the opponents' panel colours, as RRGGBB.
-FORM_COLOUR=000651
-OPPONENT_COLOURS="300127 032503 2D0001 161616 291607"
-# Where the window puts things, as the game reports it (layout.sh, made by morva_layout).
-# shellcheck source=layout.sh
-source "$(dirname "${BASH_SOURCE[0]}")/layout.sh"
+print("FORM_COLOUR=%06X" % w["form"]["back"])
+print("OPPONENT_COLOURS='%s'" % " ".join("%06X" % c for c in d["players"][1:]))
+EOF_PY
+)"
 IFS=, read -r _px _py _pw _ph <<<"$LAYOUT_PANEL"
 IFS=, read -r _dx _dy _dw _dh <<<"$LAYOUT_DESCRIPTION"
 IFS=, read -r _tx _ty _tw _th <<<"$LAYOUT_BUTTON0"

@@ -17,17 +17,37 @@ for _t in "${money_texts[@]}"; do
 done
 unset _t
 
-# Reports a fault with the end of the game's log ($work/game.log), and stops the test.
-fail() { echo "$label: FAIL: $*" >&2; [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2; exit 1; }
+# Every batch of actions sent, one line each, in $work/events.log: the last of them are part
+# of every fault's report.
+log_events() { printf '%s\n' "$*" >>"$work/events.log"; }
+
+# Reports a fault with the end of the game's log ($work/game.log) and the last actions sent,
+# and stops the test.
+fail() {
+  echo "$label: FAIL: $*" >&2
+  [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2
+  if [ -f "$work/events.log" ]; then
+    echo "$label: the last actions sent (xdotool words, oldest first):" >&2
+    tail -n 3 "$work/events.log" >&2
+  fi
+  exit 1
+}
+
+# Whether the game still runs; if it ended, its exit status goes to `ended_status`.
+still_running() {
+  kill -0 "$game_pid" 2>/dev/null && return 0
+  ended_status=0
+  wait "$game_pid" || ended_status=$?
+  game_pid=""
+  return 1
+}
 
 # A program that ended by itself must have ended normally: No to the question or the close
 # label, which a random click may hit. It is started again; anything else is a fault.
 check_alive() {
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    local status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" -eq 0 ] || fail "the game ended with status $status after $done_actions actions (start $starts)"
+  if ! still_running; then
+    [ "$ended_status" -eq 0 ] || fail "the game ended with status $ended_status after $done_actions actions (start $starts)"
+    log_events "(start $starts ended with status 0 after $done_actions actions: No or the close label)"
     after_normal_end
     start_game
   fi
@@ -35,6 +55,23 @@ check_alive() {
 
 # Whether a dialog of the game is open.
 dialog_open() { xdotool search --onlyvisible --name "Morva Query|Change Money" >/dev/null 2>&1; }
+
+# Waits, answering every dialog, until no dialog of the game has shown for three seconds in a
+# row (the opponents' round may still end in the question), at most a minute.
+settle() {
+  local quiet=0 _
+  for _ in $(seq 60); do
+    if xdotool search --onlyvisible --name "Morva Query|Change Money" >/dev/null 2>&1; then
+      quiet=0
+      answer_dialogs
+    else
+      quiet=$((quiet + 1))
+      [ "$quiet" -ge 3 ] && return 0
+    fi
+    sleep 1
+    check_alive
+  done
+}
 
 # Answers whatever dialog is open: the end-of-game question with Yes, the money box with one of
 # the texts.
@@ -148,7 +185,7 @@ repaint_check() {
     local box
     box=$(compare "$work/painted.png" "$work/repainted.png" -compose src -highlight-color white \
             -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%wx%h%X%Y" info: 2>/dev/null || true)
-    fail "after $done_actions actions (seed $seed) the screen differs from a full repaint in $diff pixels, within $box; the last actions: ${batch[*]}"
+    fail "after $done_actions actions (seed $seed) the screen differs from a full repaint in $diff pixels, within $box"
   fi
 }
 
@@ -167,6 +204,7 @@ run_random_input() {
     for _ in $(seq 50); do
       batch+=($(random_action) sleep 0.005)
     done
+    log_events "actions $done_actions to $((done_actions + 49)): ${batch[*]}"
     timeout 60 xdotool "${batch[@]}" >/dev/null 2>&1 || true
     done_actions=$((done_actions + 50))
     answer_dialogs
@@ -174,15 +212,18 @@ run_random_input() {
     if declare -F full_repaint >/dev/null && ! dialog_open; then repaint_check; fi
   done
 
-  answer_dialogs
-  sleep 1
-  check_alive
+  settle
   import -window root "$work/a.png"
-  timeout 30 xdotool mousemove 500 400 click 1 sleep 0.3 mousemove 530 430 click 1 sleep 0.3 \
-    mousemove 560 460 click 1 sleep 1 >/dev/null 2>&1 || true
+  # The last clicks land on the board's lower left, where no dialog of the game lies: the
+  # question and the money box open in the middle of the screen, and a click there could
+  # answer No to a question that opened late and end the game.
+  local last=(mousemove 60 700 click 1 sleep 0.3 mousemove 90 730 click 1 sleep 0.3
+    mousemove 120 700 click 1 sleep 1)
+  log_events "the last clicks: ${last[*]}"
+  timeout 30 xdotool "${last[@]}" >/dev/null 2>&1 || true
   answer_dialogs
   sleep 1
-  kill -0 "$game_pid" 2>/dev/null || fail "the game is not running at the end"
+  still_running || fail "the game is not running at the end: it ended with status $ended_status"
   import -window root "$work/b.png"
   local colours mean diff
   colours=$(convert "$work/b.png" -format "%k" info:)

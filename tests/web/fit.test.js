@@ -205,6 +205,36 @@ describe('the game as the window changes size', () => {
     assert.deepEqual(s.panel, [8, 40, 281, 121], 'the panel back where it was laid out');
   }));
 
+  it('keeps each caption centred on its label at every size', () => withGame(browser, async (page) => {
+    // "End Turn": its label is 97 pixels wide at the first size (the panel cuts its right
+    // end off), and its caption is centred on the whole label. The text is measured again
+    // at every size: a width kept from another size puts the caption off centre.
+    for (const [w, h] of [[1024, 768], [1600, 1000], [700, 500], [1920, 1200], [1024, 768]]) {
+      await resize(page, First, w, h);
+      await page.mouse.move(w - 1, h - 1); // no hover band
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const sc = screenRect(First, w, h), at = `at ${w} x ${h}`;
+      const b = (await t.state(page)).buttons[3];
+      assert.equal(b.caption, 'End Turn');
+      const shot = await t.screenshot(page);
+      // The caption's pixels: near white, away from the white rule at the label's left edge.
+      let x0 = Infinity, x1 = -Infinity;
+      const left = Math.ceil(b.rect[0] + 3 * sc.fit), right = Math.floor(b.rect[0] + b.rect[2]) - 1;
+      for (let y = Math.ceil(b.rect[1]) + 1; y < Math.floor(b.rect[1] + b.rect[3]) - 1; y++)
+        for (let x = left; x < right; x++) {
+          const c = shot.at(x, y);
+          if ((c >> 16) > 160 && ((c >> 8) & 0xff) > 160 && (c & 0xff) > 160) {
+            x0 = Math.min(x0, x);
+            x1 = Math.max(x1, x);
+          }
+        }
+      assert.ok(x1 > x0, `no caption on "End Turn" ${at}`);
+      const want = b.rect[0] + 97 * sc.fit / 2, got = (x0 + x1 + 1) / 2;
+      assert.ok(Math.abs(got - want) <= 2,
+                `the caption's middle at ${got}, the label's at ${want.toFixed(1)} ${at}`);
+    }
+  }));
+
   it('Yes at the end after a resize starts a new game on the same board, drawn to fit the window then', () => withGame(browser, async (page) => {
     const looks = await pictureLooks(page);
     await resize(page, First, 1600, 1000);

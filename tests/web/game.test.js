@@ -202,6 +202,18 @@ describe('the game losing the focus to another page', () => {
       // A menu would open within the click's own event: give it a moment to show.
       await new Promise((r) => setTimeout(r, 300));
       assert.equal(await t.count(page, '.morva-menu'), 0, 'a menu opened');
+
+      // Again, and this time the right click reaches the game before its focus is back: the
+      // pointer is taken without the keyboard, and the key let go elsewhere must not count.
+      await page.keyboard.down('a');
+      await t.until(page, () => Module.morva.describe(false).keyHeld === -1, null, 'held key again');
+      await other.bringToFront();
+      await t.until(page, () => !document.hasFocus(), null, 'focus on the other page again');
+      await other.keyboard.up('a');
+      await t.clickTile(page, castle, 'right');
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(await t.count(page, '.morva-menu'), 0, 'a menu opened before the focus came back');
+      assert.equal((await t.state(page)).keyHeld, 0, 'the key let go elsewhere counts as held');
       assert.deepEqual(errors, []);
     } finally {
       await other.close();

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::DirWrites;
 using testing_support::Entries;
 using testing_support::ScratchDir;
 using testing_support::Slurp;
@@ -108,8 +109,10 @@ TEST_F(WindowsPictures, AFolderWithAccentedLettersServesEveryLoad) {
     host.SetAppPath(Utf8(folder));
     Start();
     ExpectPicturesLoaded();
+    const DirWrites writes({folder, PrivateDir()});
     EXPECT_EQ(mSetup::LitPic(104)->Source, 112);
-    EXPECT_EQ(fs::path(tk::win::Widen(mSetup::TempPicturePath())), folder / L"~temp.jpg");
+    EXPECT_TRUE(writes.Written(folder));
+    EXPECT_FALSE(writes.Written(PrivateDir()));
     EXPECT_TRUE(Entries(folder).empty());
     EXPECT_TRUE(host.FatalReports.empty());
 }
@@ -120,8 +123,13 @@ TEST_F(WindowsPictures, AFolderThatCannotBeWrittenLoadsThroughThePrivateFolder) 
     host.SetAppPath(Utf8(missing));
     Start();
     ExpectPicturesLoaded();
-    const fs::path used = fs::path(tk::win::Widen(mSetup::TempPicturePath())).parent_path();
-    EXPECT_EQ(used, PrivateDir());
+    const fs::path used = PrivateDir();
+    {
+        // Closed again before the folder is removed below: a watched folder cannot be.
+        const DirWrites writes({used});
+        EXPECT_EQ(mSetup::LitPic(103)->Source, 110);
+        EXPECT_TRUE(writes.Written(used));
+    }
     // Under the user's own temporary folder, and empty between loads.
     EXPECT_EQ(used.parent_path() / "", fs::temp_directory_path() / "");
     EXPECT_TRUE(Entries(used).empty());
@@ -130,7 +138,7 @@ TEST_F(WindowsPictures, AFolderThatCannotBeWrittenLoadsThroughThePrivateFolder) 
     // Removed from outside between two loads, it is made anew.
     fs::remove(used);
     EXPECT_EQ(mSetup::TintedPic(104)->Source, 128);
-    const fs::path after = fs::path(tk::win::Widen(mSetup::TempPicturePath())).parent_path();
+    const fs::path after = PrivateDir();
     EXPECT_TRUE(fs::is_directory(after));
     EXPECT_NE(after, used);
     EXPECT_TRUE(Entries(after).empty());
@@ -143,14 +151,18 @@ TEST_F(WindowsPictures, APlantedNameIsLeftAsItWasAndTheLoadGoesThePrivateWay) {
     Start();
     const fs::path planted = dir.Path / "~temp.jpg";
     Spit(planted, "planted");
+    const DirWrites blocked({dir.Path, PrivateDir()});
     EXPECT_EQ(mSetup::LitPic(109)->Source, 117);
     EXPECT_EQ(Slurp(planted), "planted");
     EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"~temp.jpg"});
-    EXPECT_EQ(fs::path(tk::win::Widen(mSetup::TempPicturePath())).parent_path(), PrivateDir());
+    EXPECT_TRUE(blocked.Written(PrivateDir()));
+    EXPECT_FALSE(blocked.Written(dir.Path));
     EXPECT_TRUE(Entries(PrivateDir()).empty());
     fs::remove(planted);
+    const DirWrites freed({dir.Path, PrivateDir()});
     EXPECT_EQ(mSetup::LitPic(102)->Source, 111);
-    EXPECT_EQ(fs::path(tk::win::Widen(mSetup::TempPicturePath())), planted);
+    EXPECT_TRUE(freed.Written(dir.Path));
+    EXPECT_FALSE(freed.Written(PrivateDir()));
     EXPECT_TRUE(Entries(dir.Path).empty());
 }
 

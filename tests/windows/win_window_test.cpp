@@ -147,24 +147,41 @@ TEST_F(Win32Window, AKeyHeldDownIsOneKeyDownUntilItComesUp) {
     EXPECT_EQ(ups, 2);
 }
 
+// A key really down for Windows (its input, not only a message): KeyState reads it as held,
+// each time it is asked, and as up once it is let go.
+void PressKey(WORD key, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+
 TEST_F(Win32Window, AKeyLetGoWhileThePopupMenuWasOpenComesUpAfterIt) {
     int x = 0, y = 0;
     ASSERT_TRUE(OverTile(x, y));
     // The hidden menu: a key held on the panel and a right click on a tile. The key is let
-    // go while the menu has the keyboard (here it was never down for Windows at all), and the
-    // menu is closed from its own loop.
+    // go while the menu has the keyboard, and the menu is closed from its own loop.
     static bool menuSeen;
     menuSeen = false;
+    PressKey('B', true);
+    Pump();
+    // Held for Windows: asked again and again, it stays down (not only "pressed since the
+    // last question").
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host_->KeyState('B'), 1) << i;
     SendMessageW(hwnd_, WM_KEYDOWN, 'B', 1);
     ASSERT_EQ(frmMain::KeyHeld, mGlobals::True);
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
         if (FindWindowW(L"#32768", nullptr))
             menuSeen = true;
+        PressKey('B', false);
         EndMenu();
     });
     SendMessageW(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, At(x, y));
     SendMessageW(hwnd_, WM_RBUTTONUP, 0, At(x, y));
     KillTimer(nullptr, timer);
+    Pump();
     EXPECT_TRUE(menuSeen);
     EXPECT_FALSE(tk::input::KeyIsHeld('B'));
     EXPECT_EQ(frmMain::KeyHeld, mGlobals::False);

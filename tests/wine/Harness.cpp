@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/toolkit/Damage.h"
+#include "opponents/mOpponent.h"
+#include "ui/toolkit/Describe.h"
 
 namespace tk::win {
 
@@ -16,46 +17,16 @@ bool IsSet(const char* name) {
     return v && *v;
 }
 
-// Each named control's rectangle (where it would lie when hidden) and whether it shows, and
-// each fixed line of a panel, in device pixels with its colour.
-void ReportControls(const Control& c) {
-    for (const Control* child : c.Children()) {
-        if (!child->Name().empty()) {
-            const PxRect shown = ControlRect(*child);
-            const PxRect r = shown.Empty() ? FullRect(*child) : shown;
-            std::printf("control %s %d %d %d %d %d\n", child->Name().c_str(), r.X, r.Y, r.W, r.H,
-                        shown.Empty() ? 0 : 1);
-        }
-        if (child->KindOf() == Control::Kind::PictureBox) {
-            const PxRect at = FullRect(*child);
-            for (const Line& l : static_cast<const PictureBox*>(child)->Lines())
-                std::printf("line %d %d %d %d %06X\n", Edge(at.X, l.X1), Edge(at.Y, l.Y1),
-                            Edge(at.X, l.X2), Edge(at.Y, l.Y2), static_cast<unsigned>(l.Color));
-        }
-        ReportControls(*child);
-    }
-}
-
-// Where things lie on the surface, in device pixels, and the picture each tile shows.
+// The window as the layer describes it at the first frame, with the picture of every tile, and
+// each player's panel colour: the checks' geometry and colours, on one line.
 void ReportLayout() {
-    const Form* form = MainForm();
-    if (!form)
-        return;
-    const View& v = CurrentView();
-    std::printf("view %d %d\n", v.Width, v.Height);
-    if (const ImageArray* board = form->Images()) {
-        const TileGrid& g = BoardGrid();
-        const PxRect first = TileRect(0);
-        std::printf("board %d %d %d %d %d %d\n", first.X, first.Y, first.W, first.H,
-                    g.ok ? g.rowLen : 0, board->Count());
-        std::string sources = "pictures";
-        for (int i = 0; i < board->Count(); ++i) {
-            const ImageRec& r = (*board)[i];
-            sources += ' ' + std::to_string(r.Visible && r.Picture ? r.Picture->Source : 0);
-        }
-        std::printf("%s\n", sources.c_str());
+    std::string players;
+    for (std::int16_t p = 1; p <= 7; ++p) {
+        if (p > 1)
+            players += ',';
+        players += std::to_string(mOpponent::PanelColour(p));
     }
-    ReportControls(*form);
+    std::printf("{\"window\":%s,\"players\":[%s]}\n", DescribeWindow(true).c_str(), players.c_str());
     std::fflush(stdout);
 }
 

@@ -12,8 +12,9 @@ namespace tk::win {
 /// morva.exe's host with two switches, read from the environment at start-up:
 ///   MORVA_QUIT_AFTER_FIRST_PAINT  the program ends once its first frame is on the screen (the
 ///                                 start-up and memory benchmarks);
-///   MORVA_REPORT_LAYOUT           as that, printing first where the board and every named
-///                                 control lie and what each tile shows (the checks' geometry).
+///   MORVA_REPORT_LAYOUT           as that, printing first the layer's description of the
+///                                 window with every tile's picture, and the players' colours,
+///                                 as one line of JSON (the checks' geometry).
 class HarnessHost : public Win32Host {
 public:
     explicit HarnessHost(HINSTANCE instance);

@@ -6,14 +6,16 @@
 Needs DISPLAY (a 1024 x 768 screen), WINEPREFIX and the tools xdotool and ImageMagick's import.
 The program is copied into a folder whose name has letters beyond ASCII, started there, and
 driven with synthetic clicks and keys; every check reads the screen: the tiles are told apart by
-comparing each square with the game's own pictures. Where the board and the panel lie comes
-from the game itself: its harness build (tests/wine/Harness.h) reports the layout. After the
-checks of morva.exe, the checks of the keys run on the harness build on islands whose human
-castle stands where the panel covers tiles or lies beside them (tile 4 in the top row, tile 40
-under the title bar); with --keys only those run, on the islands given.
+comparing each square with the game's own pictures. Where the board and the panel lie and the
+players' colours come from the game itself: its harness program (tests/wine/Harness.h) prints
+the layer's description of the window. After the checks of morva.exe, the checks of the keys
+run on the harness program on islands whose human castle stands where the panel covers tiles
+or lies beside them (tile 4 in the top row, tile 40 under the title bar); with --keys only
+those run, on the islands given.
 """
 
 import io
+import json
 import os
 import shutil
 import subprocess
@@ -27,10 +29,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 PICTURES = os.path.join(ROOT, "src", "resources")
 
-HUMAN = (0x00, 0x06, 0x51)
-OPPONENTS = {(0x30, 0x01, 0x27), (0x03, 0x25, 0x03), (0x2D, 0x00, 0x01), (0x16, 0x16, 0x16),
-             (0x29, 0x16, 0x07)}
-BAR = (0x00, 0x00, 0x40)
+# The players' panel colours (the human's is the window's) and the title bar's, as the game
+# reports them (use_layout).
+HUMAN = BAR = None
+OPPONENTS = set()
 # Islands (--island) whose human castle stands on tile 4 (the top row, right above the panel)
 # and on tile 40 (under the panel's title bar, only its top third showing).
 KEY_ISLANDS = [268, 6]
@@ -64,25 +66,29 @@ def report_layout_once(harness, seed):
                        timeout=120)
         f.seek(0)
         out = f.read()
-    layout = {"controls": {}, "lines": [], "pictures": []}
-    for line in out.decode("utf-8", "replace").replace("\r", "").splitlines():
-        f = line.split()
-        if not f:
-            continue
-        if f[0] == "view":
-            layout["view"] = (int(f[1]), int(f[2]))
-        elif f[0] == "board":
-            layout["board"] = tuple(int(v) for v in f[1:])
-        elif f[0] == "pictures":
-            layout["pictures"] = [int(v) for v in f[1:]]
-        elif f[0] == "control":
-            x, y, w, h, shown = (int(v) for v in f[2:7])
-            layout["controls"][f[1]] = (x, y, x + w, y + h, shown == 1)
-        elif f[0] == "line":
-            c = int(f[5], 16)
-            layout["lines"].append(tuple(int(v) for v in f[1:5]) +
-                                   ((c >> 16, (c >> 8) & 0xFF, c & 0xFF),))
+    # One line of JSON: the layer's description of the window and the players' colours.
+    text = out.decode("utf-8", "replace")
+    start = text.find('{"window"')
+    if start < 0:
+        return {}
+    described = json.loads(text[start:].splitlines()[0])
+    w = described["window"]
+    board = w["board"]
+    layout = {"view": (w["view"]["width"], w["view"]["height"]),
+              "board": tuple(board["tile"]) + (board["rowLen"], board["count"]),
+              "pictures": board["pictures"], "controls": {}, "lines": [],
+              "players": [rgb(c) for c in described["players"]],
+              "bar": rgb(w["controls"]["Bar"]["back"])}
+    for name, c in w["controls"].items():
+        x, y, cw, ch = c["rect"] if c["shown"] else c["place"]
+        layout["controls"][name] = (x, y, x + cw, y + ch, c["shown"])
+    for x1, y1, x2, y2, colour in w["lines"]:
+        layout["lines"].append((x1, y1, x2, y2, rgb(colour)))
     return layout
+
+
+def rgb(colour):
+    return (colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF)
 
 
 def island_args(island):
@@ -90,7 +96,8 @@ def island_args(island):
 
 
 def use_layout(layout):
-    global W, H, TILE, LEFT, COLS, ROWS, PANEL, CONTROLS, LINES
+    global W, H, TILE, LEFT, COLS, ROWS, PANEL, CONTROLS, LINES, HUMAN, OPPONENTS, BAR
+    HUMAN, OPPONENTS, BAR = layout["players"][0], set(layout["players"][1:]), layout["bar"]
     W, H = layout["view"]
     LEFT, top, TILE, _, COLS, _ = layout["board"]
     ROWS = -(-(H - top) // TILE)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "board/mSetup.h"
 #include "state/mGlobals.h"
 #include "ui/frmMain.h"
+#include "ui/toolkit/Services.h"
+#include "ui/toolkit/Toolkit.h"
 
 using namespace mGlobals;
 namespace fs = std::filesystem;
@@ -114,10 +117,23 @@ std::string CheckState(bool windowMustTakeInput) {
             broken += "a neighbour slot holds " + Num(n) + "; ";
     if (windowMustTakeInput && (!frmMain::Form.Enabled() || !frmMain::Form.Visible()))
         broken += "the window takes no input on the human's turn; ";
-    const std::string temp = mSetup::TempPicturePath();
-    std::error_code ec;
-    if (!temp.empty() && fs::exists(fs::symlink_status(temp, ec)))
-        broken += "a file is left at " + temp + "; ";
+    // No temporary picture is left where a load may write one: the program's directory, then
+    // the private one. A picture is a plain file that starts as a JPEG does; what someone else
+    // put under that name (the fault tests plant files, links and directories) is not one.
+    std::string why;
+    for (const std::string& dir : {tk::host().AppPath(), tk::PrivateTempDir(why)}) {
+        if (dir.empty())
+            continue;
+        const std::string temp = tk::JoinPath(dir, mSetup::TempFileName);
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(temp, ec)))
+            continue;
+        std::ifstream in(temp, std::ios::binary);
+        unsigned char head[3] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        if (in && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+            broken += "a picture is left at " + temp + "; ";
+    }
     return broken;
 }
 

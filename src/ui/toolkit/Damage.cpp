@@ -74,7 +74,11 @@ void SetView(const View& v) {
 const View& CurrentView() { return view; }
 
 int Edge(double origin, double twips) {
-    return static_cast<int>(std::floor(origin + twips * view.Scale + 0.5));
+    // Held far beyond any surface, so that no sum of edges and sizes overflows, whatever a
+    // control's position (a NaN goes to the far negative end).
+    constexpr double far = 1 << 29;
+    const double edge = std::floor(origin + twips * view.Scale + 0.5);
+    return static_cast<int>(std::fmin(std::fmax(edge, -far), far));
 }
 
 PxRect PixelRect(double originX, double originY, double left, double top, double width,
@@ -125,7 +129,8 @@ const TileGrid& BoardGrid() {
 
 int TileAtPixel(double x, double y) {
     const ImageArray* board = Board();
-    if (!board)
+    // Nothing shows off the surface (nor at a position that is no number).
+    if (!board || !Surface().Contains(x, y))
         return -1;
     // The pixel's centre in twips finds the candidate; the pixel rectangles, which are what
     // shows, decide.

@@ -2,6 +2,7 @@
 #include "ui/toolkit/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,15 @@ constexpr int LeftButton = 1, RightButton = 2;
 
 bool holding = false; // a button is down; `grab` has the mouse until every button is up
 Target grab;
+int grabButton = 0;   // the button whose press took the mouse
 double pointerX = 0, pointerY = 0;
 int modalDepth = 0;
+long long modalsOpened = 0; // menus and dialogs opened so far
+// A press whose release the platform lost (the focus went, a dialog took the mouse, the
+// release never came): the control that had the mouse still hears its mouse-up, once the
+// window takes input and no handler runs.
+Target lost;
+int lostButton = 0;
 bool focused = true;
 std::vector<int> held; // keys that went down on the window and have not come up yet
 struct Missed {
@@ -27,6 +35,34 @@ bool checkHeld = false;     // when input comes back, ask the host which held ke
 
 // Only the left and the right button click.
 bool Clicks(int button) { return button == LeftButton || button == RightButton; }
+
+// The farthest a position may lie off the surface, in device pixels: far beyond any screen,
+// and small enough that no sum of such positions, their twips or their pixel edges overflows.
+constexpr double FarOff = 1 << 24;
+
+// A host's position made safe: a coordinate that is no number is dropped, and the pointer's
+// last one stands in (the event's buttons are still real: a release must still end a press);
+// each is held within FarOff of the surface.
+bool Clean(double& x, double& y) {
+    if (!std::isfinite(x))
+        x = pointerX;
+    if (!std::isfinite(y))
+        y = pointerY;
+    const View& v = CurrentView();
+    x = std::clamp(x, -FarOff, v.Width + FarOff);
+    y = std::clamp(y, -FarOff, v.Height + FarOff);
+    return true;
+}
+
+// Where a handler is told the pointer is: on the surface. The pointer may leave the form's
+// screen while it holds the mouse (a second monitor, a page in a smaller browser window), but
+// what it holds stays where the screen's last pixel was: a panel dragged by its title bar then
+// keeps the point the player holds on the screen, under the pointer's way back in.
+void OnSurface(double& x, double& y) {
+    const View& v = CurrentView();
+    x = std::clamp(x, 0.0, std::max(0.0, v.Width - 1.0));
+    y = std::clamp(y, 0.0, std::max(0.0, v.Height - 1.0));
+}
 
 ImageArray* Board() {
     Form* form = MainForm();
@@ -75,6 +111,7 @@ using ArraySlot = std::function<void(std::int16_t, int, int, float, float)> Arra
 // program has ended.
 bool Send(const Target& t, MouseSlot slot, ArraySlot arraySlot, int button, int shift, double x,
           double y) {
+    OnSurface(x, y);
     float tx = 0, ty = 0;
     if (t.tile >= 0) {
         if (!TileExists(t.tile))
@@ -114,6 +151,75 @@ void LetGoAll() {
     held.clear();
 }
 
+// The control that holds the mouse hears the release the platform lost, now or as soon as the
+// window takes input. A board image gets none: a mouse-up there acts on the tile, and no
+// player released anything over it.
+void DropPress() {
+    if (holding && grab.control) {
+        lost = grab;
+        lostButton = grabButton;
+    }
+    holding = false;
+    grab = {};
+}
+
+// Pointer input while the window takes none: a press it interrupted is over, and reaches
+// nothing now.
+Target Interrupted() {
+    DropPress();
+    return {};
+}
+
+// Delivers a lost release, if one waits and the window can take it; false once the program
+// has ended.
+bool DeliverLost() {
+    if (!lost.Any() || InEvent() || !TakesInput())
+        return true;
+    const Target t = lost;
+    lost = {};
+    return Send(t, &Events::MouseUp, &ArrayEvents::MouseUp, lostButton, 0, pointerX, pointerY);
+}
+
+// The focus control's key-ups of the keys let go unseen, whether or not the window has the
+// keyboard focus (pointer input is taken without it); false once the program has ended.
+bool DeliverMissed() {
+    while (!missed.empty() && TakesInput()) {
+        const Form* form = MainForm();
+        Control* focus = form ? form->Focus() : nullptr;
+        for (const Control* c = focus; c; c = c->Parent())
+            if (!c->Visible() || !c->Enabled())
+                return true;
+        if (!focus)
+            return true;
+        const Missed m = missed.front();
+        missed.erase(missed.begin());
+        if (focus->On.KeyUp) {
+            const auto handler = focus->On.KeyUp;
+            if (!Deliver([&] { handler(m.Key, m.Shift); }))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Before any pointer input is handled: keys that are up count as up. A key let go where the
+// window could not see it (another window had the focus, which is when the platform sends no
+// key-up) must not count as held for a press or a release that comes before the focus does;
+// the host is asked, where it can tell, about every key still counted as held. Then a release
+// the platform lost is delivered. False once the program has ended.
+bool Settle() {
+    if (InEvent() || !TakesInput())
+        return true;
+    if (!held.empty() && HasHost()) {
+        for (int key : std::vector<int>(held))
+            if (host().KeyState(key) == 0) {
+                Forget(key);
+                missed.push_back({key, 0});
+            }
+    }
+    return DeliverMissed() && DeliverLost();
+}
+
 } // namespace
 
 bool TakesInput() {
@@ -137,15 +243,22 @@ Target HitTest(double x, double y) {
 }
 
 Target PointerDown(double x, double y, int button, int buttons, int shift) {
+    if (!Clean(x, y))
+        return {};
     pointerX = x;
     pointerY = y;
+    OnSurface(pointerX, pointerY);
     if (!TakesInput())
+        return Interrupted();
+    // A press with no other button held starts afresh: the release of the last one was lost.
+    if (holding && buttons == button)
+        DropPress();
+    if (!Settle())
         return {};
-    // A press with no other button held starts afresh, in case a release was lost while the
-    // window took no input.
-    if (!holding || buttons == button) {
+    if (!holding) {
         holding = true;
         grab = HitTest(x, y);
+        grabButton = button;
     }
     const Target t = grab;
     Send(t, &Events::MouseDown, &ArrayEvents::MouseDown, button, shift, x, y);
@@ -153,9 +266,17 @@ Target PointerDown(double x, double y, int button, int buttons, int shift) {
 }
 
 Target PointerMove(double x, double y, int buttons, int shift) {
+    if (!Clean(x, y))
+        return {};
     pointerX = x;
     pointerY = y;
+    OnSurface(pointerX, pointerY);
     if (!TakesInput())
+        return Interrupted();
+    // A move with no button held: whatever held the mouse lost its release.
+    if (holding && buttons == 0)
+        DropPress();
+    if (!Settle())
         return {};
     const Target t = holding ? grab : HitTest(x, y);
     Send(t, &Events::MouseMove, &ArrayEvents::MouseMove, buttons, shift, x, y);
@@ -163,10 +284,17 @@ Target PointerMove(double x, double y, int buttons, int shift) {
 }
 
 Target PointerUp(double x, double y, int button, int buttons, int shift, bool* clicked) {
-    pointerX = x;
-    pointerY = y;
     if (clicked)
         *clicked = false;
+    if (!Clean(x, y))
+        return {};
+    pointerX = x;
+    pointerY = y;
+    OnSurface(pointerX, pointerY);
+    if (!TakesInput())
+        return Interrupted();
+    if (!Settle())
+        return {};
     const bool taken = TakesInput();
     const Target t = holding && taken ? grab : Target{};
     if (buttons == 0) {
@@ -175,17 +303,22 @@ Target PointerUp(double x, double y, int button, int buttons, int shift, bool* c
     }
     if (!t.Any())
         return {};
+    const long long opened = modalsOpened;
     if (!Send(t, &Events::MouseUp, &ArrayEvents::MouseUp, button, shift, x, y))
         return t;
     if (!Clicks(button) || !TakesInput())
         return t;
     // What lies on top under the pointer now (after the mouse-up, which may have changed
-    // the board or the panel): a control lying over the one pressed takes the release.
+    // the board or the panel). The release went to the pressed target all the same; a control
+    // lying over it now only keeps the click from it.
     const Target over = HitTest(x, y);
     if (t.tile >= 0) {
         // The click goes to the image only if the pointer is still over it, not over the
-        // panel lying on part of it.
-        if (TileExists(t.tile) && over.tile == t.tile && Board()->On.Click) {
+        // panel lying on part of it. A release that opened a menu or a dialog clicks the image
+        // wherever it fell: the player's gesture went on in the dialog, and what was chosen
+        // there is finished by the click, as if the release had stayed on the tile.
+        const bool stayed = over.tile == t.tile || modalsOpened != opened;
+        if (TileExists(t.tile) && stayed && Board()->On.Click) {
             const auto handler = Board()->On.Click;
             const auto i = static_cast<std::int16_t>(t.tile);
             if (clicked)
@@ -247,10 +380,10 @@ bool KeyUp(int key, int shift) {
 
 void FocusLost() {
     focused = false;
-    // The platform sends no key-up to a window without the focus.
+    // The platform sends no key-up to a window without the focus, nor the release of a press.
     LetGoAll();
-    holding = false;
-    grab = {};
+    DropPress();
+    DeliverLost();
 }
 
 void FocusGained() {
@@ -263,9 +396,9 @@ bool KeyIsHeld(int key) { return std::find(held.begin(), held.end(), key) != hel
 
 void BeginModal() {
     ++modalDepth;
+    ++modalsOpened;
     // The menu or dialog takes the mouse: the press it interrupted is over.
-    holding = false;
-    grab = {};
+    DropPress();
 }
 
 void EndModal() {
@@ -281,7 +414,7 @@ void WindowChanged() {
 }
 
 void AfterEvent() {
-    if (InEvent() || !KeysTaken())
+    if (InEvent() || !DeliverLost() || !TakesInput())
         return;
     if (checkHeld && HasHost()) {
         // A key let go where the window could not see it (in a dialog's own loop, say) is up
@@ -293,22 +426,19 @@ void AfterEvent() {
             }
     }
     checkHeld = false;
-    while (!missed.empty() && KeysTaken()) {
-        const Missed m = missed.front();
-        missed.erase(missed.begin());
-        Control* focus = MainForm()->Focus();
-        if (focus->On.KeyUp) {
-            const auto handler = focus->On.KeyUp;
-            if (!Deliver([&] { handler(m.Key, m.Shift); }))
-                return;
-        }
-    }
+    // Also without the keyboard focus: pointer input is taken without it, and the keys let go
+    // meanwhile must not count as held for it.
+    DeliverMissed();
 }
 
 void ResetInput() {
     holding = false;
     grab = {};
+    grabButton = 0;
+    lost = {};
+    lostButton = 0;
     modalDepth = 0;
+    modalsOpened = 0;
     focused = true;
     held.clear();
     missed.clear();

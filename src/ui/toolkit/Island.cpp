@@ -9,7 +9,8 @@ namespace tk {
 
 namespace {
 
-// PCG32: small, fast and good enough for a game; its whole state is one seedable number.
+// PCG32: small, fast and good enough for a game; its state is two 64-bit words, the position
+// in its sequence and the sequence (stream) itself, both set by a seed.
 struct Pcg32 {
     std::uint64_t state = 0x853c49e6748fea9bULL;
     std::uint64_t inc = 0xda3e39cb94b95bdbULL;

@@ -5,17 +5,8 @@
 
 namespace tk {
 
-namespace {
-
-const std::vector<Resource>* resourceOverride = nullptr;
-
-} // namespace
-
-void SetResourceTable(const std::vector<Resource>* table) { resourceOverride = table; }
-
 bool ReadResource(int id, const std::string& type, std::vector<std::uint8_t>& bytes) {
-    const std::vector<Resource>& table = resourceOverride ? *resourceOverride : EmbeddedResources();
-    for (const Resource& r : table) {
+    for (const Resource& r : EmbeddedResources()) {
         if (r.Id == id && type == r.Type) {
             bytes.assign(r.Data, r.Data + r.Size);
             return true;

@@ -18,10 +18,9 @@ struct Resource {
     std::size_t Size;
 };
 
-/// The resources compiled into the program.
+/// The resources compiled into the program. The table itself is not const, so that a fault
+/// test may change an entry in place for a while (tests/support/SwappedResource.h).
 const std::vector<Resource>& EmbeddedResources();
-/// Replaces the resource table (fault tests); nullptr brings the embedded one back.
-void SetResourceTable(const std::vector<Resource>* table);
 /// Reads resource `id` of type `type` as bytes; false when there is none.
 bool ReadResource(int id, const std::string& type, std::vector<std::uint8_t>& bytes);
 
@@ -38,8 +37,9 @@ bool DeleteFile(const std::string& path, std::string& why);
 /// A directory only this user can write to, made on first need (anew if that one was removed
 /// meanwhile) and removed when the run ends; empty (with `why`) when none can be made.
 std::string PrivateTempDir(std::string& why);
-/// Makes SIGTERM, SIGINT and SIGHUP remove the temporary picture file and the private
-/// directory before the program dies of them, as a normal exit does.
+/// On POSIX, makes SIGTERM, SIGINT and SIGHUP remove the temporary picture file and the
+/// private directory before the program dies of them, as a normal exit does; does nothing on
+/// Windows, whose programs are not ended by those signals.
 void CleanUpOnSignals();
 /// Decodes JPEG bytes; nullptr (with `why`) when they are not a picture.
 Pic DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& why);

@@ -62,7 +62,8 @@ int TileAt(const TileGrid& g, const ImageArray& board, float x, float y) {
     if (g.ok) {
         const double cf = std::floor((x - g.left) / g.width);
         const double rf = std::floor((y - g.top) / g.height);
-        if (cf < 0 || rf < 0 || cf >= g.rowLen || rf >= g.rows)
+        // Written so that a position that is no number finds no tile either.
+        if (!(cf >= 0 && rf >= 0 && cf < g.rowLen && rf < g.rows))
             return -1;
         const int index = static_cast<int>(rf) * g.rowLen + static_cast<int>(cf);
         if (index >= g.count)

@@ -1,4 +1,4 @@
-// The board's images read as a regular grid, so that hosts hit-test and redraw by arithmetic.
+// The board's images read as a regular grid, so that the layer hit-tests and redraws by arithmetic.
 #pragma once
 
 #include "ui/toolkit/Toolkit.h"

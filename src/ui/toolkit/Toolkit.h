@@ -3,10 +3,12 @@
 // Everything the game shows or asks goes through this header. The controls keep their state
 // here, so the game and its tests read them the same way whatever draws them. The layer also
 // does what a form's runtime does: Input.h routes the platform's raw input to the controls'
-// handlers, Damage.h tracks what must be repainted and Painter.h paints it, so that a host (Qt,
-// Win32, the web page or the in-memory host of the tests) only translates its platform's events
-// and implements a few drawing primitives (Canvas) and its dialogs. Nothing in the layer
-// depends on a real windowing toolkit, nor on the game.
+// handlers, Damage.h tracks what must be repainted and Painter.h paints it. A host (Qt, Win32,
+// the web page or the in-memory host of the tests) passes its platform's events to the router,
+// implements a few drawing primitives (Canvas) and its dialogs, and does what only its platform
+// needs (Win32 captures the pointer while a button is held; the page paints its margins and
+// drops presses there). Nothing in the layer depends on a real windowing toolkit, nor on the
+// game.
 #pragma once
 
 #include <cstddef>

@@ -98,6 +98,12 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 void FormWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    // A press asks for the keyboard too, as a click on a window does on most desktops; the
+    // router does not rely on it (keys let go elsewhere are up for this press already).
+    if (!hasFocus_) {
+        activateWindow();
+        setFocus(Qt::MouseFocusReason);
+    }
     const QPointF p = event->position() * ratio_;
     tk::input::PointerDown(p.x(), p.y(), ButtonCode(event->button()), ButtonState(event->buttons()),
                            ShiftState(event->modifiers()));

@@ -68,7 +68,7 @@ private:
 
     qt::QtCanvas canvas_;
     std::unique_ptr<qt::FormWindow> window_;
-    QTimer wake_; // wakes an idle event pump after about a millisecond
+    QTimer wake_; // wakes an idle event pump after about a millisecond, or at a pause's deadline
     std::string title_ = "Morva"; // the window's title, also for a window built later
     std::string appPath_; // the program's directory, once asked for
     bool refreshHeld_ = false; // a Refresh inside a window event waits for its end

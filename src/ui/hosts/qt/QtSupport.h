@@ -20,7 +20,8 @@ int ButtonCode(Qt::MouseButton button);
 int ButtonState(Qt::MouseButtons buttons);
 /// The game's shift state (shift 1, control 2, alt 4).
 int ShiftState(Qt::KeyboardModifiers modifiers);
-/// The game's key code for a key event (Windows virtual-key numbering; 0 when unknown).
+/// The game's key code for a key event: Windows virtual-key numbering for the keys the game
+/// names, any other key below 256 as Qt numbers it, 0 beyond.
 int KeyCode(const QKeyEvent& event);
 
 /// A colour 0xRRGGBB as an opaque QColor.

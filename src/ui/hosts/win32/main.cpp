@@ -11,15 +11,6 @@
 #include "ui/hosts/win32/Win32Host.h"
 #include "ui/toolkit/windows/Wide.h"
 
-#ifdef MORVA_HARNESS
-// The harness build of the tests and benchmarks (tests/wine/Harness.h): the same program with
-// a few switches from outside. morva.exe itself has none.
-#include "Harness.h"
-using ProgramHost = tk::win::HarnessHost;
-#else
-using ProgramHost = tk::Win32Host;
-#endif
-
 namespace {
 
 // The program's arguments after its name, as UTF-8.
@@ -59,7 +50,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         SayBadArguments(bad);
         return 2;
     }
-    ProgramHost host(instance);
+    tk::Win32Host host(instance);
     tk::SetHost(&host);
     frmMain::CreateControls();
     if (!host.BuildWindow()) {

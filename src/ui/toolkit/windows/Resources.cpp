@@ -28,8 +28,8 @@ BOOL CALLBACK AddResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR pa
 
 const std::vector<Resource>& EmbeddedResources() {
     // Loaded resources stay mapped as long as the program runs, so the table may point into
-    // them; it is read once.
-    static const std::vector<Resource> table = [] {
+    // them; it is read once. Not const: a fault test may change an entry for a while.
+    static std::vector<Resource> table = [] {
         std::vector<Resource> t;
         EnumResourceNamesW(GetModuleHandleW(nullptr), L"CUSTOM", AddResource,
                            reinterpret_cast<LONG_PTR>(&t));
