@@ -177,6 +177,16 @@ repaint_check() {
   fi
   full_repaint
   import -window root "$work/repainted.png"
+  # A second full repaint must give the first one's pixels: where the window system itself
+  # showed something else for a moment (Wine without a window manager, after a resize from
+  # outside), there is nothing to compare.
+  full_repaint
+  import -window root "$work/again.png"
+  if [ "$(compare -metric AE "$work/repainted.png" "$work/again.png" null: 2>&1)" != "0" ]; then
+    repaints_unsteady=$((repaints_unsteady + 1))
+    repaints_skipped=$((repaints_skipped + 1))
+    return
+  fi
   local diff
   diff=$(compare -metric AE "$work/painted.png" "$work/repainted.png" "$work/difference.png" 2>&1 || true)
   repaints_checked=$((repaints_checked + 1))
@@ -198,6 +208,7 @@ run_random_input() {
   done_actions=0
   repaints_checked=0
   repaints_skipped=0
+  repaints_unsteady=0
   repaints_last=0
   while [ "$done_actions" -lt "$actions" ]; do
     batch=()
@@ -231,7 +242,7 @@ run_random_input() {
   diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
   echo "$label: $done_actions actions, $starts start(s), $colours colours, mean $mean, $diff pixels changed"
   if declare -F full_repaint >/dev/null; then
-    echo "$label: the screen equalled a full repaint $repaints_checked times, passed by $repaints_skipped times (a round, or not still)"
+    echo "$label: the screen equalled a full repaint $repaints_checked times, passed by $repaints_skipped times (a round, not still, or $repaints_unsteady times two repaints that differed)"
     [ "$repaints_checked" -gt 0 ] || fail "no moment to compare the screen with a full repaint"
   fi
   [ "$colours" -gt 16 ] || fail "the screen shows only $colours colours"
