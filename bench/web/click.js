@@ -43,8 +43,14 @@ async function launch() {
   const proc = spawn('/usr/lib/chromium/chromium', args, { stdio: 'ignore' });
   const portFile = path.join(profile, 'DevToolsActivePort');
   for (let i = 0; i < 400 && !fs.existsSync(portFile); i++) await sleep(50);
-  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  let browser;
+  try {
+    const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  } catch (e) {
+    proc.kill();
+    throw e;
+  }
   const context = browser.contexts()[0];
   while (context.pages().length === 0) await sleep(50);
   const page = context.pages()[0];
@@ -60,10 +66,16 @@ async function launch() {
   }
   return {
     proc, page,
+    // Quick, so that it is done before the X client stops waiting: the browser is ended at
+    // once (its profile is thrown away), and the profile goes once it has ended, not while it
+    // still writes to it.
     async close() {
-      await browser.close().catch(() => {});
-      proc.kill();
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (proc.exitCode === null && proc.signalCode === null) {
+        const ended = new Promise((r) => proc.once('exit', r));
+        proc.kill('SIGKILL');
+        await ended;
+      }
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
     },
   };
 }
@@ -78,9 +90,8 @@ function frame(page, id) {
   }, id);
 }
 
-async function main() {
-  const served = await start(mode === 'game' ? site : __dirname);
-  const b = await launch();
+// Opens the page of `mode` in the browser `b` and answers the X client's commands until "quit".
+async function serve(b, served) {
   const { page } = b;
   let answer;
   if (mode === 'game') {
@@ -131,9 +142,19 @@ async function main() {
     if (line === 'quit') break;
     say(await answer(line));
   }
-  await b.close();
-  served.server.close();
-  served.server.closeAllConnections();
+}
+
+async function main() {
+  const served = await start(mode === 'game' ? site : __dirname);
+  const b = await launch();
+  try {
+    await serve(b, served);
+  } finally {
+    // Whatever happens, no browser outlives its driver.
+    await b.close();
+    served.server.close();
+    served.server.closeAllConnections();
+  }
   process.exit(0);
 }
 
