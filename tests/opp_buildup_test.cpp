@@ -1,4 +1,5 @@
 // An opponent's build-up: training beside its castle or upgrading a troop, by army and style.
+#include <ostream>
 #include <vector>
 
 #include "opponents/mOpponent.h"
@@ -29,37 +30,44 @@ protected:
     }
 };
 
-TEST_F(BuildUp, ACastleAloneTrainsWithMoreThanTwentyFive) {
-    struct Case {
-        std::int16_t money;
-        bool trains;
-    };
-    for (const Case& c : {Case{26, true}, Case{25, false}, Case{300, true}, Case{0, false}}) {
-        SCOPED_TRACE(c.money);
-        SetUp();
-        const int home = Castle(c.money);
-        const std::int64_t paused = Reinforce();
-        const std::vector<int> troops = Troops();
-        if (!c.trains) {
-            EXPECT_TRUE(troops.empty());
-            EXPECT_EQ(Tile(home).Money, c.money);
-            EXPECT_EQ(paused, 0);
-            continue;
-        }
-        ASSERT_EQ(troops.size(), 1u);
-        const int t = troops[0];
-        EXPECT_TRUE(t == home - 1 || t == home + 1 || t == home - RowLen || t == home + RowLen);
-        const TileRec& troop = Tile(t);
-        EXPECT_TRUE(troop.Kind == KindSoldier1 || troop.Kind == KindMage1);
-        EXPECT_EQ(troop.Level, 1);
-        EXPECT_EQ(troop.ToLv, 2);
-        EXPECT_EQ(troop.Ground, KindLand);
-        EXPECT_EQ(PicOf(t), troop.Kind);
-        EXPECT_EQ(Tile(home).Money, c.money - (troop.Kind == KindSoldier1 ? 25 : 35));
-        EXPECT_GE(paused, 501);
-        EXPECT_LE(paused, 502);
+// A castle alone with some money, and whether it trains: it does with more than 25.
+struct AloneCase {
+    std::int16_t Money;
+    bool Trains;
+};
+
+std::ostream& operator<<(std::ostream& os, const AloneCase& c) { return os << c.Money; }
+
+class Alone : public BuildUp, public testing::WithParamInterface<AloneCase> {};
+
+TEST_P(Alone, ACastleAloneTrainsWithMoreThanTwentyFive) {
+    const AloneCase& c = GetParam();
+    const int home = Castle(c.Money);
+    const std::int64_t paused = Reinforce();
+    const std::vector<int> troops = Troops();
+    if (!c.Trains) {
+        EXPECT_TRUE(troops.empty());
+        EXPECT_EQ(Tile(home).Money, c.Money);
+        EXPECT_EQ(paused, 0);
+        return;
     }
+    ASSERT_EQ(troops.size(), 1u);
+    const int t = troops[0];
+    EXPECT_TRUE(t == home - 1 || t == home + 1 || t == home - RowLen || t == home + RowLen);
+    const TileRec& troop = Tile(t);
+    EXPECT_TRUE(troop.Kind == KindSoldier1 || troop.Kind == KindMage1);
+    EXPECT_EQ(troop.Level, 1);
+    EXPECT_EQ(troop.ToLv, 2);
+    EXPECT_EQ(troop.Ground, KindLand);
+    EXPECT_EQ(PicOf(t), troop.Kind);
+    EXPECT_EQ(Tile(home).Money, c.Money - (troop.Kind == KindSoldier1 ? 25 : 35));
+    EXPECT_GE(paused, 501);
+    EXPECT_LE(paused, 502);
 }
+
+INSTANTIATE_TEST_SUITE_P(Money, Alone,
+                         testing::Values(AloneCase{26, true}, AloneCase{25, false},
+                                         AloneCase{300, true}, AloneCase{0, false}));
 
 TEST_F(BuildUp, SoldiersAndMagesAreBothTrainedAndAMageCanLeaveMinusNine) {
     bool soldier = false, mage = false;
@@ -93,10 +101,19 @@ TEST_F(BuildUp, ABoxedInCastleTriesFiftyTimesAndGetsItsMoneyBack) {
     EXPECT_TRUE(Troops().empty());
     EXPECT_EQ(Tile(home).Money, 200);
     EXPECT_EQ(paused, 0);
+}
 
-    // One free side is enough, also when it is tile 19929 of a board of 22,601 tiles.
-    host.SetScreenPixels(6016, 3384);
-    SetUp();
+class LargeBoardBuildUp : public BuildUp {
+protected:
+    void SetUp() override {
+        host.SetScreenPixels(6016, 3384);
+        BuildUp::SetUp();
+    }
+};
+
+// One free side is enough, also when it is tile 19929 of a board of 22,601 tiles.
+TEST_F(LargeBoardBuildUp, ACastleWithOneFreeSideTrainsThere) {
+    ASSERT_EQ(LastIndex(), 22600);
     const int below = 19929 + RowLen;
     PutCastle(below, 2, 200);
     PutGround(below - 1, KindWater);
@@ -108,7 +125,10 @@ TEST_F(BuildUp, ABoxedInCastleTriesFiftyTimesAndGetsItsMoneyBack) {
 }
 
 TEST_F(BuildUp, ACastleOnTheTopRowTrainsOnlyOnTheBoard) {
+    // Each program run plays the island it starts with: every attempt starts another one, so
+    // that the sides are drawn in other orders.
     for (int attempt = 0; attempt < 12; ++attempt) {
+        host.SetSeed(static_cast<std::uint64_t>(attempt) + 1);
         SetUp();
         const int home = 5;
         PutCastle(home, 2, 200);
@@ -121,64 +141,79 @@ TEST_F(BuildUp, ACastleOnTheTopRowTrainsOnlyOnTheBoard) {
     }
 }
 
-TEST_F(BuildUp, ThreePiecesTakeTheTrainingBranchAndStyleOneStopsThere) {
-    struct Case {
-        std::int32_t style;
-        bool trains;
-    };
-    for (const Case& c : {Case{1, false}, Case{0, true}, Case{2, true}, Case{7, false}}) {
-        SCOPED_TRACE(c.style);
-        SetUp();
-        const int home = Castle(200, c.style);
-        PutTroop(At(15, 3), KindSoldier1, 2);
-        PutTroop(At(16, 3), KindMage1, 2);
-        const std::int64_t paused = Reinforce();
-        EXPECT_EQ(Troops().size(), c.trains ? 3u : 2u);
-        // The two troops are never upgraded in this branch.
-        EXPECT_EQ(Tile(At(15, 3)).Kind, KindSoldier1);
-        EXPECT_EQ(Tile(At(16, 3)).Kind, KindMage1);
-        if (!c.trains) {
-            EXPECT_EQ(Tile(home).Money, 200);
-            EXPECT_EQ(paused, 0);
-        }
+// A castle of a style with two troops, and whether it trains a third.
+struct ThreeCase {
+    std::int32_t Style;
+    bool Trains;
+};
+
+std::ostream& operator<<(std::ostream& os, const ThreeCase& c) { return os << "style " << c.Style; }
+
+class ThreePieces : public BuildUp, public testing::WithParamInterface<ThreeCase> {};
+
+TEST_P(ThreePieces, TakeTheTrainingBranchAndStyleOneStopsThere) {
+    const ThreeCase& c = GetParam();
+    const int home = Castle(200, c.Style);
+    PutTroop(At(15, 3), KindSoldier1, 2);
+    PutTroop(At(16, 3), KindMage1, 2);
+    const std::int64_t paused = Reinforce();
+    EXPECT_EQ(Troops().size(), c.Trains ? 3u : 2u);
+    // The two troops are never upgraded in this branch.
+    EXPECT_EQ(Tile(At(15, 3)).Kind, KindSoldier1);
+    EXPECT_EQ(Tile(At(16, 3)).Kind, KindMage1);
+    if (!c.Trains) {
+        EXPECT_EQ(Tile(home).Money, 200);
+        EXPECT_EQ(paused, 0);
     }
 }
 
-TEST_F(BuildUp, EachCastleTrainsOnlyWhileThePiecesAsTheyAreNowAreBelowItsLimit) {
-    // Two castles of opponent 2: the first trains, and the second then counts the pieces
-    // again, the new troop among them, against the limit of its own style.
-    struct Case {
-        std::int32_t first, second; // the castles' styles
-        int troopsBefore;
-        int trained;
-    };
-    const Case cases[] = {
-        {1, 1, 0, 1}, // 2 pieces: the first trains to 3, the limit of the second
-        {2, 1, 0, 1}, // the same with a first castle of style 2
-        {0, 0, 3, 1}, // 5 pieces: the first trains to 6, the limit of the second
-        {0, 0, 0, 2}, // 2 pieces: both train, to 4 of 6
-        {1, 0, 0, 2}, // 2 pieces: the first trains to its limit of 3, the second has 6
-        {7, 1, 0, 1}, // the first castle trains none, the second up to 3
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "styles " << c.first << ", " << c.second << " with "
-                                        << c.troopsBefore << " troops");
-        SetUp();
-        const int first = At(10, 10), second = At(10, 20);
-        PutCastle(first, 2, 200, 5, c.first);
-        PutCastle(second, 2, 200, 5, c.second);
-        for (int k = 0; k < c.troopsBefore; ++k)
-            PutTroop(At(15, 3 + 2 * k), KindSoldier1, 2);
-        const std::int64_t paused = PausedMs(mOpponent::TrainTroops);
-        ASSERT_EQ(Troops().size(), static_cast<std::size_t>(c.troopsBefore + c.trained));
-        EXPECT_GE(paused, 500 * c.trained);
-        EXPECT_LE(paused, 502 * c.trained);
-        // The castle that stopped kept its money.
-        const bool secondTrained = c.trained == 2 || c.first == 7;
-        EXPECT_EQ(Tile(second).Money < 200, secondTrained);
-        EXPECT_EQ(Tile(first).Money < 200, c.first != 7);
-    }
+INSTANTIATE_TEST_SUITE_P(Styles, ThreePieces,
+                         testing::Values(ThreeCase{1, false}, ThreeCase{0, true},
+                                         ThreeCase{2, true}, ThreeCase{7, false}));
+
+// Two castles of opponent 2: the first trains, and the second then counts the pieces again,
+// the new troop among them, against the limit of its own style. The castles' styles, the
+// troops before, and how many are trained.
+struct TwoCastlesCase {
+    std::int32_t First, Second;
+    int TroopsBefore;
+    int Trained;
+};
+
+std::ostream& operator<<(std::ostream& os, const TwoCastlesCase& c) {
+    return os << "styles " << c.First << ", " << c.Second << " with " << c.TroopsBefore
+              << " troops";
 }
+
+class TwoCastles : public BuildUp, public testing::WithParamInterface<TwoCastlesCase> {};
+
+TEST_P(TwoCastles, EachTrainsOnlyWhileThePiecesAsTheyAreNowAreBelowItsLimit) {
+    const TwoCastlesCase& c = GetParam();
+    const int first = At(10, 10), second = At(10, 20);
+    PutCastle(first, 2, 200, 5, c.First);
+    PutCastle(second, 2, 200, 5, c.Second);
+    for (int k = 0; k < c.TroopsBefore; ++k)
+        PutTroop(At(15, 3 + 2 * k), KindSoldier1, 2);
+    const std::int64_t paused = PausedMs(mOpponent::TrainTroops);
+    ASSERT_EQ(Troops().size(), static_cast<std::size_t>(c.TroopsBefore + c.Trained));
+    EXPECT_GE(paused, 500 * c.Trained);
+    EXPECT_LE(paused, 502 * c.Trained);
+    // The castle that stopped kept its money.
+    const bool secondTrained = c.Trained == 2 || c.First == 7;
+    EXPECT_EQ(Tile(second).Money < 200, secondTrained);
+    EXPECT_EQ(Tile(first).Money < 200, c.First != 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TwoCastles,
+    testing::Values(
+        TwoCastlesCase{1, 1, 0, 1}, // 2 pieces: the first trains to 3, the limit of the second
+        TwoCastlesCase{2, 1, 0, 1}, // the same with a first castle of style 2
+        TwoCastlesCase{0, 0, 3, 1}, // 5 pieces: the first trains to 6, the limit of the second
+        TwoCastlesCase{0, 0, 0, 2}, // 2 pieces: both train, to 4 of 6
+        TwoCastlesCase{1, 0, 0, 2}, // 2 pieces: the first trains to its limit of 3, the second has 6
+        TwoCastlesCase{7, 1, 0, 1}  // the first castle trains none, the second up to 3
+        ));
 
 TEST_F(BuildUp, ALargerArmyBelowAnAverageOfTwoUpgradesItsFirstTroop) {
     const int home = Castle(200);
@@ -211,41 +246,51 @@ TEST_F(BuildUp, AnUpgradeTheCastleCannotPayIsRefusedAndNothingIsTrained) {
     EXPECT_GE(paused, 501);
 }
 
-TEST_F(BuildUp, TheAverageDecidesBetweenUpgradeAndTraining) {
-    struct Case {
-        std::vector<std::int32_t> kinds;
-        bool upgrades;
-    };
-    const std::vector<Case> cases = {
-        {{KindSoldier3, KindSoldier3, KindMage2}, false},                          // 8 / 4 = 2
-        {{KindSoldier3, KindMage2, KindSoldier2}, true},                           // 7 / 4
-        {{KindSoldier3, KindSoldier3, KindSoldier3, KindMage3, KindMage3}, false}, // 15 / 6
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        const int home = Castle(500);
-        for (std::size_t k = 0; k < c.kinds.size(); ++k)
-            PutTroop(At(15 + static_cast<int>(k), 3), c.kinds[k], 2);
-        const std::size_t before = Troops().size();
-        std::int32_t levels = 0;
-        for (int t : Troops())
-            levels += Tile(t).Level;
-        Reinforce();
-        std::int32_t after = 0;
-        for (int t : Troops())
-            after += Tile(t).Level;
-        if (c.upgrades) {
-            EXPECT_EQ(Troops().size(), before);
-            EXPECT_EQ(after, levels + 1);
-        } else if (before + 1 < 6) {
-            EXPECT_EQ(Troops().size(), before + 1); // trained
-        } else {
-            EXPECT_EQ(Troops().size(), before); // at the limit of 6 pieces: nothing at all
-            EXPECT_EQ(after, levels);
-            EXPECT_EQ(Tile(home).Money, 500);
-        }
+// An army of troops beside a rich castle, and whether its average level below two upgrades a
+// troop rather than training one.
+struct AverageCase {
+    std::vector<std::int32_t> Kinds;
+    bool Upgrades;
+};
+
+std::ostream& operator<<(std::ostream& os, const AverageCase& c) {
+    return os << c.Kinds.size() << " troops";
+}
+
+class Average : public BuildUp, public testing::WithParamInterface<AverageCase> {};
+
+TEST_P(Average, DecidesBetweenUpgradeAndTraining) {
+    const AverageCase& c = GetParam();
+    const int home = Castle(500);
+    for (std::size_t k = 0; k < c.Kinds.size(); ++k)
+        PutTroop(At(15 + static_cast<int>(k), 3), c.Kinds[k], 2);
+    const std::size_t before = Troops().size();
+    std::int32_t levels = 0;
+    for (int t : Troops())
+        levels += Tile(t).Level;
+    Reinforce();
+    std::int32_t after = 0;
+    for (int t : Troops())
+        after += Tile(t).Level;
+    if (c.Upgrades) {
+        EXPECT_EQ(Troops().size(), before);
+        EXPECT_EQ(after, levels + 1);
+    } else if (before + 1 < 6) {
+        EXPECT_EQ(Troops().size(), before + 1); // trained
+    } else {
+        EXPECT_EQ(Troops().size(), before); // at the limit of 6 pieces: nothing at all
+        EXPECT_EQ(after, levels);
+        EXPECT_EQ(Tile(home).Money, 500);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Armies, Average,
+    testing::Values(
+        AverageCase{{KindSoldier3, KindSoldier3, KindMage2}, false},                         // 8 / 4 = 2
+        AverageCase{{KindSoldier3, KindMage2, KindSoldier2}, true},                          // 7 / 4
+        AverageCase{{KindSoldier3, KindSoldier3, KindSoldier3, KindMage3, KindMage3}, false} // 15 / 6
+        ));
 
 TEST_F(BuildUp, UpgradeTroopAnswersWhetherItFoundATroopBelowLevelThree) {
     const int home = Castle(500);

@@ -1,6 +1,7 @@
 // Opponent troops choosing targets and marching toward them, one tile a turn.
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -33,13 +34,52 @@ protected:
     }
 };
 
-TEST_F(March, StepTowardClosesTheRowsFirstThenTheRowAndSidestepsLeftBeforeRight) {
-    struct Case {
+// A troop on tile (10, 10) heading for a target at a row and column, some of its sides made
+// water (1 up, 2 down, 3 right, 4 left), and the direction it steps; on a board of 22,601
+// tiles every chosen step leads onto tile 19929, free land like any other.
+struct StepCase {
+    int TargetRow, TargetCol;
+    std::vector<int> Blocked;
+    std::int16_t Expected;
+    bool Large;
+};
+
+std::ostream& operator<<(std::ostream& os, const StepCase& c) {
+    os << "target " << c.TargetRow << "," << c.TargetCol << " blocked";
+    for (int d : c.Blocked)
+        os << " " << d;
+    return os << (c.Large ? ", large board" : "");
+}
+
+class StepToward : public March, public testing::WithParamInterface<StepCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().Large)
+            host.SetScreenPixels(6016, 3384);
+        March::SetUp();
+    }
+};
+
+TEST_P(StepToward, ClosesTheRowsFirstThenTheRowAndSidestepsLeftBeforeRight) {
+    const StepCase& c = GetParam();
+    auto offset = [&](int d) {
+        return d == 1 ? -RowLen : d == 2 ? RowLen : d == 3 ? 1 : d == 4 ? -1 : 0;
+    };
+    const int onto = c.Large ? 19929 : 0;
+    const int a = onto == 0 ? At(10, 10) : onto - offset(c.Expected);
+    PutTroop(a, KindSoldier1, 2);
+    for (int d : c.Blocked)
+        PutGround(a + offset(d), KindWater);
+    EXPECT_EQ(Step(a, a + At(c.TargetRow - 10, c.TargetCol - 10)), c.Expected);
+}
+
+std::vector<StepCase> StepCases() {
+    struct Row {
         int targetRow, targetCol;
-        std::vector<int> blocked; // directions made water: 1 up, 2 down, 3 right, 4 left
+        std::vector<int> blocked;
         std::int16_t expected;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Row> rows = {
         {10, 20, {}, 3},
         {10, 20, {3}, 1},
         {10, 20, {3, 1}, 2},
@@ -61,30 +101,27 @@ TEST_F(March, StepTowardClosesTheRowsFirstThenTheRowAndSidestepsLeftBeforeRight)
         {2, 30, {1, 4, 3}, 2},
         {9, 32, {}, 1},
     };
-    // `onto`: the tile the expected step leads to; 0 for a troop on tile (10, 10). The target
-    // lies where the case puts it relative to (10, 10).
-    auto check = [&](const Case& c, int onto) {
-        SCOPED_TRACE(testing::Message() << c.targetRow << "," << c.targetCol << " blocked "
-                                        << c.blocked.size() << ", onto " << onto);
-        SetUp();
-        auto offset = [&](int d) {
-            return d == 1 ? -RowLen : d == 2 ? RowLen : d == 3 ? 1 : d == 4 ? -1 : 0;
-        };
-        const int a = onto == 0 ? At(10, 10) : onto - offset(c.expected);
-        PutTroop(a, KindSoldier1, 2);
-        for (int d : c.blocked)
-            PutGround(a + offset(d), KindWater);
-        EXPECT_EQ(Step(a, a + At(c.targetRow - 10, c.targetCol - 10)), c.expected);
-    };
-    for (const Case& c : cases)
-        check(c, 0);
-    // On a board of 22,601 tiles every chosen step leads onto tile 19929, free land like any
-    // other.
-    host.SetScreenPixels(6016, 3384);
-    for (const Case& c : cases)
-        check(c, 19929);
-    // And the march takes it: a troop below it heading up steps onto it.
-    SetUp();
+    std::vector<StepCase> cases;
+    for (bool large : {false, true})
+        for (const Row& r : rows)
+            cases.push_back({r.targetRow, r.targetCol, r.blocked, r.expected, large});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, StepToward, testing::ValuesIn(StepCases()));
+
+// On the board of 22,601 tiles the march takes such a step: a troop below tile 19929 heading
+// up steps onto it.
+class LargeBoardMarch : public March {
+protected:
+    void SetUp() override {
+        host.SetScreenPixels(6016, 3384);
+        March::SetUp();
+    }
+};
+
+TEST_F(LargeBoardMarch, ATroopStepsOntoTile19929) {
+    ASSERT_EQ(LastIndex(), 22600);
     PutCastle(At(50, 50), 2);
     PutCastle(At(10, 129), 1);
     const int a = 19929 + RowLen;
@@ -105,78 +142,93 @@ TEST_F(March, StepTowardNeverTakesASideOffTheBoardOrAPiece) {
     EXPECT_EQ(Step(a, At(0, 20)), 4);
 }
 
-TEST_F(March, TheArmyMarchesByStyleLevelsAndABoxedInCastle) {
-    struct Case {
-        std::int32_t style;
-        std::vector<std::int32_t> others; // further troops (without targets)
-        bool boxed;
-        bool marches;
-    };
-    const std::vector<Case> cases = {
-        {0, {}, false, true},
-        {1, {}, false, false},
-        {1, {}, true, true},
-        {1, {KindSoldier1}, false, true},
-        {2, {KindSoldier1}, false, false},
-        {2, {KindSoldier1}, true, true},
-        {2, {KindSoldier1, KindMage1}, false, true},
-        {4, {KindSoldier3, KindMage3}, false, false},
-        {4, {}, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << " others " << c.others.size()
-                                        << " boxed " << c.boxed);
-        SetUp();
-        const int home = At(20, 3);
-        PutCastle(home, 2, 0, 5, c.style);
-        if (c.boxed)
-            for (int side : {home - 1, home + 1, home - RowLen, home + RowLen})
-                PutGround(side, KindWater);
-        PutCastle(At(5, 15), 1);
-        const int a = At(15, 15);
-        PutTroop(a, KindSoldier1, 2);
-        Tile(a).Target = Idx(At(5, 15));
-        for (std::size_t k = 0; k < c.others.size(); ++k)
-            PutTroop(At(22, 10 + 2 * static_cast<int>(k)), c.others[k], 2);
-        const std::int64_t paused = Run(mOpponent::MarchTroops);
-        if (c.marches) {
-            EXPECT_EQ(Tile(a - RowLen).Kind, KindSoldier1);
-            EXPECT_EQ(Tile(a - RowLen).Owner, 2);
-            EXPECT_EQ(Tile(a).Kind, KindLand);
-            EXPECT_GE(paused, 250 + 200 + 2);
-            EXPECT_LE(paused, 549 + 599 + 4);
-        } else {
-            EXPECT_EQ(Tile(a).Kind, KindSoldier1);
-            EXPECT_EQ(paused, 0);
-        }
+// The castle's style, the further troops of the army (without targets), whether the castle is
+// boxed in, and whether the troop with a target marches.
+struct ArmyCase {
+    std::int32_t Style;
+    std::vector<std::int32_t> Others;
+    bool Boxed;
+    bool Marches;
+};
+
+std::ostream& operator<<(std::ostream& os, const ArmyCase& c) {
+    return os << "style " << c.Style << ", " << c.Others.size() << " others"
+              << (c.Boxed ? ", boxed in" : "");
+}
+
+class Army : public March, public testing::WithParamInterface<ArmyCase> {};
+
+TEST_P(Army, MarchesByStyleLevelsAndABoxedInCastle) {
+    const ArmyCase& c = GetParam();
+    const int home = At(20, 3);
+    PutCastle(home, 2, 0, 5, c.Style);
+    if (c.Boxed)
+        for (int side : {home - 1, home + 1, home - RowLen, home + RowLen})
+            PutGround(side, KindWater);
+    PutCastle(At(5, 15), 1);
+    const int a = At(15, 15);
+    PutTroop(a, KindSoldier1, 2);
+    Tile(a).Target = Idx(At(5, 15));
+    for (std::size_t k = 0; k < c.Others.size(); ++k)
+        PutTroop(At(22, 10 + 2 * static_cast<int>(k)), c.Others[k], 2);
+    const std::int64_t paused = Run(mOpponent::MarchTroops);
+    if (c.Marches) {
+        EXPECT_EQ(Tile(a - RowLen).Kind, KindSoldier1);
+        EXPECT_EQ(Tile(a - RowLen).Owner, 2);
+        EXPECT_EQ(Tile(a).Kind, KindLand);
+        EXPECT_GE(paused, 250 + 200 + 2);
+        EXPECT_LE(paused, 549 + 599 + 4);
+    } else {
+        EXPECT_EQ(Tile(a).Kind, KindSoldier1);
+        EXPECT_EQ(paused, 0);
     }
 }
 
-TEST_F(March, ATroopWithItsTargetInReachStaysButStillPauses) {
-    struct Case {
-        std::int32_t kind;
-        int targetOffsetCols;
-        bool steps;
-    };
-    // A soldier beside its target and a mage two away stay; a mage beside it steps.
-    for (const Case& c : {Case{KindSoldier2, 1, false}, Case{KindMage1, 2, false},
-                          Case{KindMage1, 1, true}, Case{KindSoldier1, 2, true}}) {
-        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.targetOffsetCols);
-        SetUp();
-        PutCastle(At(20, 3), 2, 0);
-        const int a = At(10, 10);
-        PutTroop(a, c.kind, 2);
-        Tile(a).Target = Idx(a - c.targetOffsetCols);
-        const std::int64_t paused = Run(mOpponent::MarchTroops);
-        EXPECT_EQ(Tile(a).Kind == c.kind, !c.steps);
-        if (c.steps) {
-            EXPECT_GE(paused, 250 + 200 + 2);
-        } else {
-            EXPECT_GE(paused, 201);
-            EXPECT_LE(paused, 601);
-        }
+INSTANTIATE_TEST_SUITE_P(
+    Styles, Army,
+    testing::Values(ArmyCase{0, {}, false, true}, ArmyCase{1, {}, false, false},
+                    ArmyCase{1, {}, true, true}, ArmyCase{1, {KindSoldier1}, false, true},
+                    ArmyCase{2, {KindSoldier1}, false, false},
+                    ArmyCase{2, {KindSoldier1}, true, true},
+                    ArmyCase{2, {KindSoldier1, KindMage1}, false, true},
+                    ArmyCase{4, {KindSoldier3, KindMage3}, false, false},
+                    ArmyCase{4, {}, true, true}));
+
+// A troop of a kind, its target some columns to its left, and whether it steps: a soldier
+// beside its target and a mage two away stay; a mage beside it steps.
+struct InReachCase {
+    std::int32_t Kind;
+    int TargetOffsetCols;
+    bool Steps;
+};
+
+std::ostream& operator<<(std::ostream& os, const InReachCase& c) {
+    return os << c.Kind << " at " << c.TargetOffsetCols;
+}
+
+class InReach : public March, public testing::WithParamInterface<InReachCase> {};
+
+TEST_P(InReach, ATroopWithItsTargetInReachStaysButStillPauses) {
+    const InReachCase& c = GetParam();
+    PutCastle(At(20, 3), 2, 0);
+    const int a = At(10, 10);
+    PutTroop(a, c.Kind, 2);
+    Tile(a).Target = Idx(a - c.TargetOffsetCols);
+    const std::int64_t paused = Run(mOpponent::MarchTroops);
+    EXPECT_EQ(Tile(a).Kind == c.Kind, !c.Steps);
+    if (c.Steps) {
+        EXPECT_GE(paused, 250 + 200 + 2);
+    } else {
+        EXPECT_GE(paused, 201);
+        EXPECT_LE(paused, 601);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InReach,
+                         testing::Values(InReachCase{KindSoldier2, 1, false},
+                                         InReachCase{KindMage1, 2, false},
+                                         InReachCase{KindMage1, 1, true},
+                                         InReachCase{KindSoldier1, 2, true}));
 
 TEST_F(March, ATroopWithNoLandAroundStaysAfterBothPauses) {
     PutCastle(At(20, 3), 2, 0);

@@ -12,7 +12,8 @@ TEST(RawEvents, ABoundedRunBreaksNoCheckInAnyContext) {
     o.Events = 300000;
     const rawfuzz::Result r = rawfuzz::Run(o);
     EXPECT_FALSE(r.Faulty) << rawfuzz::Report(o, r);
-    EXPECT_EQ(r.Events, o.Events);
+    // The last top-level event may bring a few more inside its dialogs and pauses.
+    EXPECT_GE(r.Events, o.Events);
     // Every context and every kind of trouble was tried, so the checks had something to see.
     EXPECT_GT(r.InPauses, 0);
     EXPECT_GT(r.InMenus, 0);
