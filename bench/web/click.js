@@ -2,8 +2,8 @@
 // new pixels (XDamage): a Chromium with a window on the X display, full screen, driven over the
 // DevTools protocol, answering the X client's commands on stdin and stdout.
 //
-//   node bench/web/click.js game SITE        the game's page (the bench build's module in SITE,
-//                                            bench/web/Serve.cpp): the commands of
+//   node bench/web/click.js game SITE        the game's page on island 2 (the bench build's
+//                                            module in SITE, bench/web/Serve.cpp): the commands of
 //                                            bench/ServeBoard.h, "enabled" at a round's end
 //   node bench/web/click.js bare SITE grid   bench/web/bare_grid.html: "area X Y W H ..." arms
 //                                            the next release's repaint (answered "ok")
@@ -95,7 +95,8 @@ async function serve(b, served) {
   const { page } = b;
   let answer;
   if (mode === 'game') {
-    await page.goto(served.url);
+    // Island 2, the one the other hosts' served windows play.
+    await page.goto(served.url + '?island=2');
     await page.waitForFunction(() => !!window.Module && !!Module._morva_bench_command &&
                                      performance.getEntriesByName('morva-started').length > 0,
                                null, { polling: 20, timeout: 60000 });
