@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "GameWindow.h"
 #include "ServeBoard.h"
 #include "StdinLines.h"
 #include "ui/frmMain.h"
@@ -19,26 +20,41 @@ namespace {
 
 bool ready = false, enabled = true;
 
-// The game's window: the visible top-level window of this thread (the commands' window is
-// message-only, never top-level), found through Windows rather than the host's insides.
-HWND GameWindow() {
-    static HWND found = nullptr;
-    if (!found)
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM) -> BOOL {
-                if (!IsWindowVisible(hwnd))
-                    return TRUE;
-                found = hwnd;
-                return FALSE;
-            },
-            0);
-    return found;
+// The game's own share of a click, for the log: from the release reaching the window to the
+// end of the first paint after it (the copy into the window's surface; Wine's copy of the
+// surface to the X server comes after it, and the X client sees only the sum).
+WNDPROC gameProc = nullptr;
+LARGE_INTEGER releasedAt{}, ticks{};
+bool awaitingPaint = false;
+
+double MsSince(const LARGE_INTEGER& t0) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - t0.QuadPart) * 1000.0 /
+           static_cast<double>(ticks.QuadPart);
+}
+
+LRESULT CALLBACK Traced(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONUP) {
+        QueryPerformanceCounter(&releasedAt);
+        awaitingPaint = true;
+    }
+    const LRESULT result = CallWindowProcW(gameProc, hwnd, msg, wp, lp);
+    if (msg == WM_PAINT && awaitingPaint) {
+        awaitingPaint = false;
+        const std::string line =
+            "serve: release to the end of its first paint " + std::to_string(MsSince(releasedAt)) +
+            " ms\n";
+        DWORD n = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &n,
+                  nullptr);
+    }
+    return result;
 }
 
 std::string Centre(const tk::PxRect& r) {
     POINT p{r.X + r.W / 2, r.Y + r.H / 2};
-    ClientToScreen(GameWindow(), &p);
+    ClientToScreen(bench::GameWindow(), &p);
     return "at " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
@@ -57,7 +73,7 @@ LRESULT CALLBACK Commands(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!ready) {
             // The message loop runs: the window has had its first paint.
             ready = true;
-            bench::SayReady(GameWindow());
+            bench::SayReady(bench::GameWindow());
         }
         // Polled rather than told: a round lasts seconds, and its end is waited for, not timed.
         const bool now = frmMain::Form.Enabled();
@@ -85,6 +101,8 @@ int main() {
         return 1;
     tk::Deliver(bench::Fixture);
     host.ShowWindow();
+    QueryPerformanceFrequency(&ticks);
+    gameProc = bench::Subclass(bench::GameWindow(), Traced);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = Commands;
