@@ -319,10 +319,10 @@ TEST_F(Damage, APauseAndARefreshPassTheChangesMadeBeforeThemToTheHost) {
     // ShowErr repaints the message line at once: the host has the line's area and is told to
     // bring it to the screen before the handler goes on.
     Settle();
-    const long long presented = host.Refreshes;
+    const long long presented = host.Presents;
     ASSERT_TRUE(tk::Deliver([&] {
         frmMain::ShowErr("at once");
-        EXPECT_EQ(host.Refreshes, presented + 1);
+        EXPECT_EQ(host.Presents, presented + 1);
         EXPECT_TRUE(Covers(host.Invalidated, tk::ControlRect(lMessages))) << List(host.Invalidated);
     }));
 }
