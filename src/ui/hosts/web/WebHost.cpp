@@ -88,6 +88,7 @@ void WebCanvas::DrawBatch() {
     // A whole board is some nine hundred pictures: they go to the page in one call.
     js_draw_pictures(batch_.data(), static_cast<int>(batch_.size() / 5));
     batch_.clear();
+    batchHeld_.clear();
 }
 
 void WebCanvas::FillRect(const PxRect& r, Colour colour) {
@@ -106,6 +107,8 @@ void WebCanvas::DrawPictures(const PlacedPicture* pictures, std::size_t count,
         const PlacedPicture& p = pictures[i];
         const int id = PictureId(*p.Shown);
         const int w = p.Shown->Width, h = p.Shown->Height;
+        if (batched && id != 0)
+            batchHeld_.push_back(p.Shown->Native);
         for (int k = 0; id != 0 && k < p.Count; ++k) {
             const int x = p.X + k * w;
             if (batched)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,10 @@ private:
     PxRect area_;
     bool open_ = false;
     std::vector<double> batch_; // handle, x, y, width, height of each picture to draw
+    // The page's copies of the batched pictures, kept until the batch is drawn: the layer may
+    // let a picture go (a size it no longer keeps) once it has handed it over, and its handle
+    // would be gone from the page by then.
+    std::vector<std::shared_ptr<void>> batchHeld_;
     std::unordered_map<std::string, TextSize> measured_; // the page's answers, kept
 };
 
