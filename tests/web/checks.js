@@ -72,7 +72,26 @@ const checks = {
     const deletes = log.filter((l) => l === 'unlink /~temp.jpg').length;
     assert.ok(deletes > 0 && opens === 2 * deletes, `file calls: ${log.slice(0, 6)}`);
     assert.ok(!(await page.evaluate(() => FS.readdir('/'))).includes('~temp.jpg'));
-    await t.placeOnLitTile(page);
+    const placed = await t.placeOnLitTile(page);
+    // The level-1 soldier shows both its eyes: on each row of the tile that shows its face's
+    // row (7 of 32), two dark runs among its face's columns (14 to 19).
+    const r = t.tileRect(placed.s, placed.lit), shot = await t.screenshot(page);
+    const source = (i, n) => Math.min(31, Math.max(0, Math.ceil((2 * i + 1) * 32 / (2 * n)) - 1));
+    const eyes = [];
+    for (let y = 0; y < r.h; y++) {
+      if (source(y, r.h) !== 7) continue;
+      let runs = 0, dark = false;
+      for (let x = 0; x < r.w; x++) {
+        const sx = source(x, r.w);
+        if (sx < 14 || sx > 19) continue;
+        const c = shot.at(r.x + x, r.y + y);
+        const d = (c >> 16) < 80 && ((c >> 8) & 0xff) < 80 && (c & 0xff) < 80;
+        runs += d && !dark ? 1 : 0;
+        dark = d;
+      }
+      eyes.push(runs);
+    }
+    assert.ok(eyes.length > 0 && eyes.every((n) => n === 2), `dark runs on the face's rows: ${eyes}`);
   },
 
   'plays the opponents\' round in their colours with the window disabled, then "Your Turn"': async (page) => {
