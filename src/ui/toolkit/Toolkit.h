@@ -6,9 +6,8 @@
 // handlers, Damage.h tracks what must be repainted and Painter.h paints it. A host (Qt, Win32,
 // the web page or the in-memory host of the tests) passes its platform's events to the router,
 // implements a few drawing primitives (Canvas) and its dialogs, and does what only its platform
-// needs (Win32 captures the pointer while a button is held; the page paints its margins and
-// drops presses there). Nothing in the layer depends on a real windowing toolkit, nor on the
-// game.
+// needs (Win32 captures the pointer while a button is held). Nothing in the layer depends on a
+// real windowing toolkit, nor on the game.
 #pragma once
 
 #include <cstddef>

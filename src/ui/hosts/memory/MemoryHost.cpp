@@ -330,7 +330,7 @@ void MemoryHost::PaintAll() {
     Paint();
 }
 
-void MemoryHost::Present() { ++Refreshes; }
+void MemoryHost::Present() { ++Presents; }
 
 void MemoryHost::NoteMessage() {
     const Control* control = FindControl("lMessages");

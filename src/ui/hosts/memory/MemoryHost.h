@@ -101,7 +101,7 @@ public:
     std::string Title; ///< the window's title as the game last set it
     bool QuitCalled = false;
     int QuitCode = 0;
-    long long Refreshes = 0; ///< Present calls: the screen brought up to date at once
+    long long Presents = 0; ///< Present calls: the screen asked to show what was drawn, at once
     long long Pumps = 0;
     std::vector<std::string> MessageLog; ///< every text the message line showed, in order
     /// Board images whose change reached the damage tracker, the changes so far included.
