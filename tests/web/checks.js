@@ -253,8 +253,7 @@ const checks = {
     await t.until(page, () => !!document.querySelector('#morva-ended'), null, 'end screen');
     assert.equal(await text(page, '#morva-ended h1'), 'The game has ended');
     assert.equal(await page.evaluate(() => document.getElementById('morva-canvas').checkVisibility()), false);
-    await t.clickElement(page, '#morva-ended button', 'Start again');
-    await t.waitForGame(page);
+    await t.startAgain(page);
     assert.equal((await t.state(page)).ended, false);
   },
 

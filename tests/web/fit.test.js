@@ -260,8 +260,7 @@ describe('the game as the window changes size', () => {
     await page.mouse.click(x.rect[0] + x.rect[2] / 2, x.rect[1] + x.rect[3] / 2);
     await page.locator('#morva-ended').waitFor();
     await page.setViewportSize({ width: 480, height: 360 });
-    await page.locator('#morva-ended button', { hasText: 'Start again' }).click();
-    await t.waitForGame(page);
+    await t.startAgain(page);
     const s = await t.state(page);
     const board = boardFor(480, 360);
     assert.deepEqual([s.rowLen, s.tiles], [board.rowLen, board.tiles], 'a board for 480 x 360');

@@ -65,19 +65,6 @@ function look(page) {
   });
 }
 
-/// "Start again" on the page that says the game has ended, and the new game it loads.
-async function startAgain(page) {
-  await t.clickElement(page, '#morva-ended button', 'Start again');
-  for (;;) {
-    try {
-      await t.waitForGame(page);
-      return;
-    } catch (e) {
-      // The old page's scripts went away under the wait: the new one is coming.
-      if (!/destroyed|navigat/i.test(e.message)) throw e;
-    }
-  }
-}
 
 /// Waits until the game has taken every queued event and waits for the next one, and the
 /// browser has shown what it painted before that.
@@ -175,7 +162,7 @@ it(`stays sound and paints what it holds through ${actions} random actions in ${
         counts.restart++;
         held.clear();
         note(n, 'Start again');
-        await startAgain(page);
+        await t.startAgain(page);
         continue;
       }
       if (dialog === 'menu') {
@@ -310,7 +297,7 @@ it(`stays sound and paints what it holds through ${actions} random actions in ${
     for (let i = 0; i < 1200; i++) {
       const { dialog, ended, s } = await look(page);
       if (ended) {
-        await startAgain(page);
+        await t.startAgain(page);
       } else if (dialog) {
         await page.keyboard.press('Escape');
       } else if (s.enabled) {

@@ -157,6 +157,15 @@ async function waitForGame(page) {
                           !!window.Module && !!Module.morva && !Module.morva.dialog, null, 'game');
 }
 
+/// Clicks "Start again" on the page that says the game has ended and waits for the new game.
+/// The old page answers every poll until it is replaced, so the wait first sees it go (its end
+/// screen gone), then waits for the new page's game.
+async function startAgain(page) {
+  await clickElement(page, '#morva-ended button', 'Start again');
+  await until(page, () => !document.getElementById('morva-ended'), null, 'the new page');
+  await waitForGame(page);
+}
+
 /// The window's state as the game holds it; with the board's pictures and owners on request.
 function state(page, board = false) {
   return page.evaluate((b) => Module.morva.describe(b), board);
@@ -366,7 +375,7 @@ module.exports = {
   launchChromium, launchFirefox, TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
-  killEnemyCastles,
+  killEnemyCastles, startAgain,
 };
 Object.defineProperty(module.exports, 'Human', { get: () => playerColours()[0], enumerable: true });
 Object.defineProperty(module.exports, 'OpponentColours',
