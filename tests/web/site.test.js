@@ -36,6 +36,24 @@ function cached(page) {
   });
 }
 
+// Waits until the page is under the site's service worker. A page whose load began while the
+// worker was still installing (the visit before left it so) is not one the worker's claim can
+// take, which passes over a page still loading: the browser leaves it uncontrolled for good.
+// Once the worker has activated, a load of the page is under it.
+async function underWorker(page) {
+  await page.evaluate(async () => {
+    const w = (await navigator.serviceWorker.ready).active;
+    if (w.state !== 'activated') {
+      await new Promise((r) => w.addEventListener('statechange', () => { if (w.state === 'activated') r(); }));
+    }
+  });
+  if (await page.evaluate(() => navigator.serviceWorker.controller === null)) {
+    await page.reload();
+    await t.waitForGame(page);
+  }
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the page is not under the worker');
+}
+
 describe('the site installed and offline', () => {
   // A copy of the site, so that a second build can be played out by changing its files.
   let site, browser;
@@ -77,8 +95,7 @@ describe('the site installed and offline', () => {
 
   it('reloads with the server gone and the browser offline, and plays a round; a new build replaces the cache', async () => {
     const { page, errors } = await t.openGame(browser);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await underWorker(page);
     let caches = await cached(page);
     const names = Object.keys(caches);
     assert.equal(names.length, 1, `caches: ${names}`);
