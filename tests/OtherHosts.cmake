@@ -54,6 +54,9 @@ if(MORVA_TEST_WEB)
     add_test(NAME web_${name} COMMAND ${command})
     set_tests_properties(web_${name} PROPERTIES
       FIXTURES_REQUIRED "web_build;web_node_modules" LABELS "web;${engine}" TIMEOUT 900
+      # A browser runs several processes at once: ctest counts two of its jobs for it, so that
+      # under load its checks' time limits hold.
+      PROCESSORS 2
       ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
   endforeach()
   # The islands of the cross-host comparison on the page (tests/compare/), each engine at 100 %,

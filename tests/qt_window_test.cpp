@@ -241,6 +241,33 @@ TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
 // be those of drawing its glyphs there, for every kind of label the panel holds (transparent
 // on the panel, opaque, greyed, centred, two lines, over the title bar, where two commands
 // meet), and where it cannot know what lies beneath, it draws the glyphs.
+// Every device pixel of an area the layer invalidates lies in the region Qt then paints, also
+// where the area's edges fall inside a logical pixel (odd device pixels at a ratio of 2, as
+// after a drag of the panel by an odd number of them): its far edges round outward too.
+TEST_F(QtWindowAtAnyScale, AnInvalidatedAreaIsPaintedToItsLastDevicePixel) {
+    const qreal k = Ratio();
+    const tk::PxRect areas[] = {{101, 51, 34, 17}, {7, 9, 1, 1}, {200, 100, 3, 5}, {300, 301, 11, 2}};
+    for (const tk::PxRect& a : areas) {
+        SCOPED_TRACE(std::to_string(a.X) + "," + std::to_string(a.Y) + " " + std::to_string(a.W) +
+                     "x" + std::to_string(a.H));
+        const int paints = watch->Paints;
+        host->Invalidate(a);
+        Settle();
+        ASSERT_GT(watch->Paints, paints);
+        // The painted region in device pixels, each rectangle as the paint event takes it.
+        const auto painted = [&](int x, int y) {
+            for (const QRect& r : watch->Last)
+                if (x >= std::floor(r.x() * k) && x < std::ceil((r.x() + r.width()) * k) &&
+                    y >= std::floor(r.y() * k) && y < std::ceil((r.y() + r.height()) * k))
+                    return true;
+            return false;
+        };
+        for (const auto& [x, y] : {std::pair{a.X, a.Y}, {a.Right() - 1, a.Y}, {a.X, a.Bottom() - 1},
+                                    {a.Right() - 1, a.Bottom() - 1}})
+            EXPECT_TRUE(painted(x, y)) << x << "," << y;
+    }
+}
+
 TEST_F(QtWindowAtAnyScale, CopiedTextLooksAsTextDrawnGlyphByGlyph) {
     auto& canvas = dynamic_cast<tk::qt::QtCanvas&>(host->Surface());
     frmMain::lSelected.SetCaption("Soldier  (1)\r\nMoney: 250");

@@ -24,7 +24,18 @@ tools/deps.sh screenshot
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVA_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target morva
+cmake --build "$build" --target morva morva_layout_json
+# Where the panel lies at start-up and where "Train" lies in it, in logical pixels, as the layer
+# describes the window (layout.json, written by the build with morva_layout).
+read -r panel_x panel_y panel_w panel_h button_dx button_dy < <(/usr/bin/python3 - "$build/layout.json" <<'PY'
+import json, sys
+c = json.load(open(sys.argv[1]))["window"]["controls"]
+px, py, pw, ph = c["Tools"]["place"]
+bx, by, bw, bh = c["lButton(0)"]["place"]
+print(px, py, pw, ph, bx - px + bw // 2, by - py + bh // 2)
+PY
+)
+export panel_x panel_y panel_w panel_h
 
 # The virtual screen in device pixels: the logical size times the scale factor.
 w=${screen%x*}; h=${screen#*x}
@@ -70,9 +81,11 @@ shot() { import -window root "$1"; }
 # (yes when the whole island is on the screen), under (yes when the panel covers the castle).
 find_on_screen() {
   /usr/bin/python3 - "$1" "$2" "$scale" "$root/src/resources" <<'PY'
+import os
 import sys
 from PIL import Image
 shot_path, query, scale, res = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+PX, PY, PW, PH = (int(os.environ[v]) for v in ("panel_x", "panel_y", "panel_w", "panel_h"))
 shot = Image.open(shot_path).convert("RGB")
 tile = 30 * scale              # 450 twips
 left = 8 * scale               # rows start 120 twips from the left edge
@@ -108,34 +121,34 @@ elif query == "land":
     else:
         print("none")
 elif query == "clear":
-    # The panel is 281 x 121 logical pixels; put it in the screen quarter farthest from the
-    # castle, a tile away from the edges.
-    pw, ph = 281 * scale, 121 * scale
+    # Put the panel in the screen quarter farthest from the castle, a tile away from the edges.
+    pw, ph = PW * scale, PH * scale
     x = tile if cc * tile > shot.width / 2 else shot.width - pw - tile
     y = tile if cr * tile > shot.height / 2 else shot.height - ph - tile
     print(round(x), round(y))
 elif query == "framed":
     # The whole island on the screen: no land or coast in the outermost rows and columns.
     water = pics[101]
-    # Cells under the panel (at its start place, 8,40 to 289,161 logical pixels) do not count.
+    # Cells under the panel (at its start place) do not count.
     def under_panel(c, r):
         x0, y0 = left + c * tile, r * tile
-        return x0 < 289 * scale and x0 + tile > 8 * scale and y0 < 161 * scale and y0 + tile > 40 * scale
+        return (x0 < (PX + PW) * scale and x0 + tile > PX * scale and y0 < (PY + PH) * scale
+                and y0 + tile > PY * scale)
     edge = [(c, r) for r in range(rows) for c in range(cols)
             if (r in (0, rows - 1) or c in (0, cols - 1)) and not under_panel(c, r)]
     print("yes" if all(dist(cell(c, r), water) < 12 * N * N * 3 for c, r in edge) else "no")
 elif query == "under":
-    # Does the panel (at its start place, 8,40 logical pixels) cover the castle or its
-    # neighbours?
-    x0, y0, x1, y1 = 8 * scale, 40 * scale, (8 + 281) * scale, (40 + 121) * scale
+    # Does the panel (at its start place) cover the castle or its neighbours?
+    x0, y0, x1, y1 = PX * scale, PY * scale, (PX + PW) * scale, (PY + PH) * scale
     cx, cy = centre(cc, cr)
     print("yes" if x0 - 2 * tile <= cx <= x1 + 2 * tile and y0 - 2 * tile <= cy <= y1 + 2 * tile else "no")
 PY
 }
 
 calc() { /usr/bin/python3 -c "print($1)"; }
-# A command button of the panel by its row (0 to 3), the panel at logical place $2,$3.
-button() { calc "round(($2 + 240) * $scale), round(($3 + 32 + 16 * $1) * $scale)"; }
+# A command button of the panel by its row (0 to 3; each row is 16 logical pixels below the
+# last), the panel at logical place $2,$3.
+button() { calc "round(($2 + $button_dx) * $scale), round(($3 + $button_dy + 16 * $1) * $scale)"; }
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.4; }
 
 if [ "$clicks" != 0 ] && [ "$have_xdotool" -eq 1 ]; then
@@ -148,7 +161,7 @@ if [ "$clicks" != 0 ] && [ "$have_xdotool" -eq 1 ]; then
     echo "game $try: island wholly on the screen: $framed; free land beside the castle: $land"
     [ "$try" -lt "${TRIES:-8}" ] && { stop_game; start_game; }
   done
-  px=8; py=40                                     # the panel's place at start, logical pixels
+  px=$panel_x; py=$panel_y                        # the panel's place at start, logical pixels
   if [ "$(find_on_screen "$work/s0.png" under)" = yes ]; then
     # Drag the panel by its title bar out of the castle's way.
     read -r nx ny < <(find_on_screen "$work/s0.png" clear)

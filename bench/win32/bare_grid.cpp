@@ -28,6 +28,8 @@ HDC tilesDc = nullptr; // the 24 tiles side by side, in a bitmap compatible with
 HRGN armed = nullptr;
 int loads = 0;
 bool painted = false;
+LARGE_INTEGER releasedAt{}; // the armed release, for the log
+bool awaitingPaint = false;
 
 void MakeTiles(HDC screen) {
     BITMAPINFO bi{};
@@ -112,6 +114,7 @@ HRGN ParseArea(const std::string& line) {
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_PAINT: {
+        const bool timed = awaitingPaint;
         HRGN region = CreateRectRgn(0, 0, 0, 0);
         GetUpdateRgn(hwnd, region, FALSE);
         PAINTSTRUCT ps;
@@ -123,12 +126,29 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             painted = true;
             bench::SayReady(hwnd);
         }
+        if (timed) {
+            // For the log, beside the game's: the release to the end of its paint.
+            awaitingPaint = false;
+            LARGE_INTEGER now, ticks;
+            QueryPerformanceCounter(&now);
+            QueryPerformanceFrequency(&ticks);
+            const std::string line =
+                "bare: release to the end of its paint " +
+                std::to_string(static_cast<double>(now.QuadPart - releasedAt.QuadPart) * 1000.0 /
+                               static_cast<double>(ticks.QuadPart)) +
+                " ms\n";
+            DWORD n = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(),
+                      static_cast<DWORD>(line.size()), &n, nullptr);
+        }
         return 0;
     }
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONUP:
         if (armed) {
+            QueryPerformanceCounter(&releasedAt);
+            awaitingPaint = true;
             for (int i = 0; i < loads; ++i)
                 RoundTrip();
             loads = 0;

@@ -36,6 +36,38 @@ HWND GameWindow() {
     return found;
 }
 
+// The game's own share of a click, for the log: from the release reaching the window to the
+// end of the first paint after it (the copy into the window's surface; Wine's copy of the
+// surface to the X server comes after it, and the X client sees only the sum).
+WNDPROC gameProc = nullptr;
+LARGE_INTEGER releasedAt{}, ticks{};
+bool awaitingPaint = false;
+
+double MsSince(const LARGE_INTEGER& t0) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - t0.QuadPart) * 1000.0 /
+           static_cast<double>(ticks.QuadPart);
+}
+
+LRESULT CALLBACK Traced(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONUP) {
+        QueryPerformanceCounter(&releasedAt);
+        awaitingPaint = true;
+    }
+    const LRESULT result = CallWindowProcW(gameProc, hwnd, msg, wp, lp);
+    if (msg == WM_PAINT && awaitingPaint) {
+        awaitingPaint = false;
+        const std::string line =
+            "serve: release to the end of its first paint " + std::to_string(MsSince(releasedAt)) +
+            " ms\n";
+        DWORD n = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &n,
+                  nullptr);
+    }
+    return result;
+}
+
 std::string Centre(const tk::PxRect& r) {
     POINT p{r.X + r.W / 2, r.Y + r.H / 2};
     ClientToScreen(GameWindow(), &p);
@@ -85,6 +117,9 @@ int main() {
         return 1;
     tk::Deliver(bench::Fixture);
     host.ShowWindow();
+    QueryPerformanceFrequency(&ticks);
+    gameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        GameWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Traced)));
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = Commands;

@@ -31,7 +31,7 @@ case "${1:-}" in
     for f in dist/web/morva.js dist/morva.html; do
       holds_none "$f" "$(cat "$f")" morva_describe '.describe' 'describe ='
     done
-    holds_none dist/web/morva.wasm "$(strings -a dist/web/morva.wasm)" morva_describe
+    holds_none dist/web/morva.wasm "$(strings -a dist/web/morva.wasm)" morva_describe '"rowLen"'
     ;;
   win32)
     tools/windows.sh build
@@ -46,7 +46,7 @@ case "${1:-}" in
   qt)
     program=${2:?usage: product_check.sh qt PROGRAM}
     holds_none "the Qt program" "$(nm -C "$program")" morva_describe HarnessHost \
-      tk::DescribeWindow
+      tk::DescribeWindow tk::SetResourceTable mSetup::TempPicturePath
     ;;
   *)
     echo "usage: $0 web|win32|qt PROGRAM" >&2

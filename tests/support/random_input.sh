@@ -53,6 +53,9 @@ check_alive() {
   fi
 }
 
+# Whether a dialog of the game is open.
+dialog_open() { xdotool search --onlyvisible --name "Morva Query|Change Money" >/dev/null 2>&1; }
+
 # Waits, answering every dialog, until no dialog of the game has shown for three seconds in a
 # row (the opponents' round may still end in the question), at most a minute.
 settle() {
@@ -117,6 +120,85 @@ random_action() {
   fi
 }
 
+# Whether screenshot $1 (the whole 1024 x 768 screen) shows the human's turn: the panel found
+# by its title bar, a run of the bar's colour, and the panel's own colour beside the portrait
+# the human's. In the opponents' round it shows the colour of the player whose turn it is.
+human_turn() {
+  convert "$1" -depth 8 rgb:- | python3 -c '
+import sys
+W, H = 1024, 768
+d = sys.stdin.buffer.read()
+i = d.find(b"\x00\x00\x40" * 200)
+while i > 0 and i % 3:
+    i = d.find(b"\x00\x00\x40" * 200, i + 1)
+if i < 0:
+    sys.exit(1)
+x, y = (i // 3) % W - 1, (i // 3) // W - 1
+def at(x, y):
+    k = (y * W + x) * 3
+    return d[k] << 16 | d[k + 1] << 8 | d[k + 2]
+ok = all(0 <= x + dx < W and 0 <= y + dy < H and at(x + dx, y + dy) == 0x000651
+         for dx, dy in ((89, 50), (90, 52), (88, 48)))
+sys.exit(0 if ok else 1)'
+}
+
+# The screen as painted change by change against a full repaint of the same state, which
+# `full_repaint` (the caller's) asks of the program. Only in the human's turn with the screen
+# still for longer than any of the game's pauses, so that nothing changes meanwhile; the
+# opponents' rounds are passed by, counted in `repaints_skipped`, unless none was compared for
+# ten batches.
+repaint_check() {
+  import -window root "$work/painted.png"
+  if ! human_turn "$work/painted.png"; then
+    # Ten batches without a comparison (the rounds can take most of a run): the human's turn
+    # is waited for, at most 20 seconds, the dialogs answered meanwhile.
+    if [ $((done_actions - repaints_last)) -lt 500 ]; then
+      repaints_skipped=$((repaints_skipped + 1))
+      return
+    fi
+    local _
+    for _ in $(seq 40); do
+      sleep 0.5
+      answer_dialogs
+      check_alive
+      import -window root "$work/painted.png"
+      human_turn "$work/painted.png" && ! dialog_open && break
+    done
+    if ! human_turn "$work/painted.png" || dialog_open; then
+      repaints_skipped=$((repaints_skipped + 1))
+      return
+    fi
+  fi
+  sleep 1.2
+  import -window root "$work/still.png"
+  if [ "$(compare -metric AE "$work/painted.png" "$work/still.png" null: 2>&1)" != "0" ]; then
+    repaints_skipped=$((repaints_skipped + 1))
+    return
+  fi
+  full_repaint
+  import -window root "$work/repainted.png"
+  # A second full repaint must give the first one's pixels: where the window system itself
+  # showed something else for a moment (Wine without a window manager, after a resize from
+  # outside), there is nothing to compare.
+  full_repaint
+  import -window root "$work/again.png"
+  if [ "$(compare -metric AE "$work/repainted.png" "$work/again.png" null: 2>&1)" != "0" ]; then
+    repaints_unsteady=$((repaints_unsteady + 1))
+    repaints_skipped=$((repaints_skipped + 1))
+    return
+  fi
+  local diff
+  diff=$(compare -metric AE "$work/painted.png" "$work/repainted.png" "$work/difference.png" 2>&1 || true)
+  repaints_checked=$((repaints_checked + 1))
+  repaints_last=$done_actions
+  if [ "$diff" != "0" ]; then
+    local box
+    box=$(compare "$work/painted.png" "$work/repainted.png" -compose src -highlight-color white \
+            -lowlight-color black miff:- 2>/dev/null | convert - -trim -format "%wx%h%X%Y" info: 2>/dev/null || true)
+    fail "after $done_actions actions (seed $seed) the screen differs from a full repaint in $diff pixels, within $box"
+  fi
+}
+
 # Starts the game, plays `$1` random actions in batches of 50 (a batch runs on while the
 # opponents play), then checks that it still runs and paints: two screenshots around a few
 # clicks differ, and the screen is neither black nor of one colour.
@@ -124,6 +206,10 @@ run_random_input() {
   local actions=$1 batch _
   start_game
   done_actions=0
+  repaints_checked=0
+  repaints_skipped=0
+  repaints_unsteady=0
+  repaints_last=0
   while [ "$done_actions" -lt "$actions" ]; do
     batch=()
     for _ in $(seq 50); do
@@ -134,6 +220,7 @@ run_random_input() {
     done_actions=$((done_actions + 50))
     answer_dialogs
     check_alive
+    if declare -F full_repaint >/dev/null && ! dialog_open; then repaint_check; fi
   done
 
   settle
@@ -154,6 +241,10 @@ run_random_input() {
   mean=$(convert "$work/b.png" -colorspace Gray -format "%[fx:mean]" info:)
   diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
   echo "$label: $done_actions actions, $starts start(s), $colours colours, mean $mean, $diff pixels changed"
+  if declare -F full_repaint >/dev/null; then
+    echo "$label: the screen equalled a full repaint $repaints_checked times, passed by $repaints_skipped times (a round, not still, or $repaints_unsteady times two repaints that differed)"
+    [ "$repaints_checked" -gt 0 ] || fail "no moment to compare the screen with a full repaint"
+  fi
   [ "$colours" -gt 16 ] || fail "the screen shows only $colours colours"
   awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the screen is black"
   [ "${diff%% *}" != "0" ] || fail "nothing was painted after the last clicks"

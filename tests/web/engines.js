@@ -110,7 +110,7 @@ function rightClick({ x, y }) {
 }
 
 async function webkit(site) {
-  assert.ok(process.env.DISPLAY, 'WebKitGTK needs an X display: tools/web.sh test starts one');
+  assert.ok(process.env.DISPLAY, 'WebKitGTK needs an X display: its ctest test (web_webkit) starts one');
   const { server, url } = await start(site);
   const proxy = await trap();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morva-webkit-'));

@@ -167,7 +167,7 @@ function decodePng(buf) {
   const png = PNG.sync.read(buf);
   const { width, height, data } = png;
   return {
-    width, height,
+    width, height, bpp: 4, pixels: data,
     /// The colour 0xRRGGBB at a pixel.
     at(x, y) {
       const i = (y * width + x) * 4;

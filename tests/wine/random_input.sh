@@ -2,6 +2,7 @@
 # Drives the real morva.exe under Wine with a few thousand random clicks and keys: on the
 # board, on the panel and its labels (so "End Turn" starts the opponents' turns and input goes
 # on while the window is disabled), held keys with right clicks (the hidden menu), the dialogs.
+# After each batch of 50, in the human's turn, the screen must equal the window repainted whole.
 # Passes when the program never ended abnormally and still runs and paints at the end. What
 # this host does differently from the others: the program's own folder, how the game starts,
 # and what a normal end must leave (tests/support/random_input.sh does the rest).
@@ -37,6 +38,18 @@ start_game() {
 after_normal_end() {
   if grep -q "morva:" "$work/game.log"; then fail "an error report"; fi
   [ "$(ls -A "$work/app")" = "morva.exe" ] || fail "left behind: $(ls -A "$work/app")"
+}
+
+# The whole window repainted: a resize there and back makes the layer paint the whole surface
+# into the back buffer anew.
+full_repaint() {
+  local w
+  w=$(xdotool search --onlyvisible --name '^Morva - island [0-9]+$' 2>/dev/null | head -n 1)
+  [ -n "$w" ] || return 0
+  # Without a window manager Wine may take the resize for a move too: the window goes back to
+  # the screen's corner, where it was.
+  xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.3 windowsize "$w" "$W" "$H" windowmove "$w" 0 0 \
+    sleep 0.5 >/dev/null 2>&1 || true
 }
 
 random_input_session "$@"

@@ -2,6 +2,7 @@
 # Drives the real game window under Xvfb with a few thousand random clicks and keys: on the
 # board, on the panel and its labels (so "End Turn" starts the opponents' turns, and input goes
 # on while the window is disabled), held keys with right clicks (the popup menu), the dialogs.
+# After each batch of 50, in the human's turn, the screen must equal the window repainted whole.
 # Passes when the program never ended abnormally and still runs and paints at the end. What
 # this host does differently from the others: its X server, how the game starts, and what a
 # normal end must leave (tests/support/random_input.sh does the rest).
@@ -35,6 +36,15 @@ start_game() {
 # What a normal end must leave behind.
 after_normal_end() {
   if grep -qE "AddressSanitizer|runtime error|Fatal|morva:" "$work/game.log"; then fail "an error report"; fi
+}
+
+# The whole window repainted: a resize there and back lays the surface out anew, and the layer
+# repaints all of it.
+full_repaint() {
+  local w
+  w=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
+  [ -n "$w" ] || return 0
+  xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.2 windowsize "$w" "$W" "$H" sleep 0.3 >/dev/null 2>&1 || true
 }
 
 random_input_session "$@"

@@ -124,7 +124,10 @@ std::string DescribeWindow(bool pictures) {
     s += ",\"controls\":{" + controls + "},\"lines\":[" + lines + "]";
     if (const ImageArray* board = form->Images()) {
         const TileGrid& g = BoardGrid();
-        s += ",\"board\":{\"tile\":" + Rect(TileRect(0)) +
+        char cell[160];
+        std::snprintf(cell, sizeof cell, "[%.9g,%.9g,%.9g,%.9g]", v.OriginX + g.left * v.Scale,
+                      v.OriginY + g.top * v.Scale, g.width * v.Scale, g.height * v.Scale);
+        s += ",\"board\":{\"tile\":" + Rect(TileRect(0)) + ",\"cell\":" + cell +
              ",\"rowLen\":" + std::to_string(g.ok ? g.rowLen : 0) +
              ",\"rows\":" + std::to_string(g.ok ? g.rows : 0) +
              ",\"count\":" + std::to_string(board->Count());

@@ -14,8 +14,10 @@ namespace tk {
 ///               "rect" is where it shows now (empty when it or a container is hidden) and
 ///               "place" where it lies shown or not, inside its container;
 ///   "lines":    [[x1, y1, x2, y2, colour]] the panels' fixed lines, both ends included;
-///   "board":    {"tile", "rowLen", "rows", "count"}: the first image's rectangle and the grid,
-///               and with `pictures`, "pictures": each image's resource number, 0 when hidden.
+///   "board":    {"tile", "cell", "rowLen", "rows", "count"}: the first image's rectangle on
+///               the surface, the grid's first cell unrounded (x, y, width, height, for aiming
+///               at any tile by arithmetic) and the grid, and with `pictures`, "pictures": each
+///               image's resource number, 0 when hidden.
 /// An empty object before the window is made. Test programs read the window through it alone.
 std::string DescribeWindow(bool pictures);
 

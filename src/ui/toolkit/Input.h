@@ -25,10 +25,17 @@ Target HitTest(double x, double y);
 // shift state (1 shift, 2 control, 4 alt). Each answers what the event went to (nothing when
 // the window took no input).
 //
+// Any double is taken: a coordinate that is no number gives way to the pointer's last one,
+// any other is held within reach of the surface, and a handler is told of points on the
+// surface only (while the pointer holds the mouse off the screen, its last pixel there).
+//
 // What the first button went down on keeps the mouse until every button is up: its moves and
-// its mouse-ups go there. A label's click is a press and a release of the left or right button
-// over the same label; a board image gets its mouse-up and then, if the pointer is still over
-// it, its click. Nothing arrives while the window is disabled or a dialog is open.
+// its mouse-ups go there. A press whose release the platform lost (the focus lost, a dialog
+// opened, input while the window takes none, a lone press of another button, a move with no
+// button held) still gives a control its mouse-up. A label's click is a press and a release of
+// the left or right button over the same label; a board image gets its mouse-up and then, if
+// the pointer is still over it or that mouse-up opened a menu or dialog, its click. Nothing
+// arrives while the window is disabled or a dialog is open.
 
 /// A button went down.
 Target PointerDown(double x, double y, int button, int buttons, int shift);
@@ -42,7 +49,8 @@ void PointerPosition(double& x, double& y);
 // Keys go to the form's focus control. A key held down repeats on most platforms: a repeat is
 // no new key down. A key let go while the window took no input (disabled, a menu or dialog
 // open, the focus elsewhere) counts as let go, with its key-up, as soon as the window takes
-// input again; so does a held key the host reports up then (Host::KeyState).
+// input again, with or without the focus, and before any pointer input; so does a held key
+// the host reports up (Host::KeyState, asked then and before every pointer event).
 
 /// A key went down; `repeat` when the platform says it is the key's auto-repeat. Answers
 /// whether the key reached a handler.

@@ -339,6 +339,14 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_SIZE:
+        // Shown at another size (the desktop or another program resized it): the layer paints
+        // the whole surface into the back buffer anew, and the copies show that.
+        if (wp != SIZE_MINIMIZED) {
+            SetView(CurrentView());
+            FlushChanges();
+        }
+        return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
