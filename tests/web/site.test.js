@@ -96,6 +96,18 @@ describe('the site installed and offline', () => {
   it('reloads with the server gone and the browser offline, and plays a round; a new build replaces the cache', async () => {
     const { page, errors } = await t.openGame(browser);
     await underWorker(page);
+    // The worker answers the files it keeps and leaves the rest (here its own script) to the
+    // network, where a request the page's leaving cuts short (the browser's own ask for
+    // /favicon.ico) is no error of its.
+    // The driver sees the answers the worker gives, before the page's fetch ends.
+    const byWorker = [];
+    const heard = (r) => { if (r.fromServiceWorker()) byWorker.push(new URL(r.url()).pathname); };
+    page.on('response', heard);
+    for (const file of ['NOTICE.html', 'sw.js']) {
+      assert.equal(await page.evaluate((f) => fetch(f).then((r) => r.status), file), 200, file);
+    }
+    page.off('response', heard);
+    assert.deepEqual(byWorker, ['/NOTICE.html']);
     let caches = await cached(page);
     const names = Object.keys(caches);
     assert.equal(names.length, 1, `caches: ${names}`);
