@@ -19,11 +19,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVA_BUILD_BENCH=O
       -DMORVA_BUILD_QT=ON -DMORVA_BUILD_TESTS=OFF >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 rm -f "$build.configure.log"
-cmake --build "$build" --target morva morva_bench_engine morva_bench_qt morva_bench_bare_window \
+cmake --build "$build" --target morva morva_bench_program morva_bench_engine morva_bench_qt morva_bench_bare_window \
       morva_bench_launch morva_bench_bare_grid morva_bench_x >/dev/null
 
 bin=$root/$build/bench
 game=$root/$build/src/ui/hosts/qt/morva
+# The start-up rows time the bench build of the program, which ends at its first frame.
+starting=$root/$build/bench/morva_bench_program
 log=$root/$build/bench.log
 rows=$(mktemp)
 runtime=$(mktemp -d)   # Qt wants a private runtime directory
@@ -61,10 +63,10 @@ run "board painting, offscreen 3840x2160" env \
     "$bin/morva_bench_qt" paint
 run "Wait(500) in the Qt event loop, 1920x1080" env DISPLAY="$hd" "$bin/morva_bench_qt" wait
 run "start-up, 1920x1080" env DISPLAY="$hd" BENCH_SCREEN=1920x1080 \
-    "$bin/morva_bench_launch" pair 1 wall 21 -- "$game" -- "$bin/morva_bench_bare_window"
+    "$bin/morva_bench_launch" pair 1 wall 21 -- "$starting" -- "$bin/morva_bench_bare_window"
 run "idle window, 1920x1080" env DISPLAY="$hd" "$bin/morva_bench_launch" idle 7 3 10 -- "$game"
 run "peak memory, 3840x2160" env DISPLAY="$uhd" BENCH_SCREEN=3840x2160 \
-    "$bin/morva_bench_launch" pair 8 rss 11 -- "$game" -- "$bin/morva_bench_bare_window"
+    "$bin/morva_bench_launch" pair 8 rss 11 -- "$starting" -- "$bin/morva_bench_bare_window"
 run "set-up in the real window, up to 7680x4320" env DISPLAY="$uhd8" "$bin/morva_bench_qt" setup
 # The real window clicked from outside (XTest, XDamage) beside the bare Qt programs; the full
 # repaint where its row is, 3840x2160.

@@ -57,7 +57,12 @@ if(MORVA_TEST_WEB)
       # A browser runs several processes at once: ctest counts two of its jobs for it, so that
       # under load its checks' time limits hold.
       PROCESSORS 2
-      ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
+      ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;MORVA_LAYOUT=${CMAKE_BINARY_DIR}/layout.json;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
+    if(engine STREQUAL "webkit")
+      # About a minute on two loaded cores, half a minute more when a crashed page is played
+      # again in a new browser: every WebDriver step has its own deadline well inside this.
+      set_tests_properties(web_${name} PROPERTIES TIMEOUT 300)
+    endif()
   endforeach()
   # The islands of the cross-host comparison on the page (tests/compare/), each engine at 100 %,
   # Chromium also at device pixel ratios of 1.5 and 2. morva_expect is this build's.
@@ -73,7 +78,11 @@ if(MORVA_TEST_WEB)
     add_test(NAME compare_${engine}_${ratio} COMMAND ${command})
     set_tests_properties(compare_${engine}_${ratio} PROPERTIES
       FIXTURES_REQUIRED "web_build;web_node_modules" LABELS "web;${engine};compare" TIMEOUT 600
-      ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
+      ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;MORVA_LAYOUT=${CMAKE_BINARY_DIR}/layout.json;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
+    if(engine STREQUAL "webkit")
+      # Under twenty seconds on two loaded cores.
+      set_tests_properties(compare_${engine}_${ratio} PROPERTIES TIMEOUT 180)
+    endif()
   endforeach()
   # The product's page into dist/, checked for the tests' hooks. After the tests' build, in the
   # same folder: it only links the product's page and writes the site.

@@ -76,9 +76,10 @@ protected:
                 return op.Pixels;
         return {};
     }
-    /// Resource `id` decoded afresh and scaled to `w` x `h` device pixels.
-    static std::vector<std::uint32_t> Own(int id, int w, int h) {
+    /// Resource `id` decoded afresh, `size` pixels square, and scaled to `w` x `h` device pixels.
+    static std::vector<std::uint32_t> Own(int id, int size, int w, int h) {
         const tk::Pic own = mSetup::LoadResPicture(id);
+        EXPECT_TRUE(own && own->Width == size && own->Height == size) << "resource " << id;
         return own ? tk::RenderPicture(*own, w, h)->Pixels : std::vector<std::uint32_t>{};
     }
 };
@@ -96,7 +97,7 @@ TEST_F(EveryCode, ATileShowsItsCodesOwnPictureAndThePortraitsTheirs) {
         ASSERT_EQ(Tile(t).Kind, c);
         const std::vector<std::uint32_t> shown = DrawnAt(r, r);
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(r.W) * r.H);
-        EXPECT_EQ(shown, Own(c, r.W, r.H));
+        EXPECT_EQ(shown, Own(c, 32, r.W, r.H)); // the tiles are 32 x 32
         looks.insert(shown);
     }
     EXPECT_EQ(looks.size(), 13u);
@@ -113,7 +114,7 @@ TEST_F(EveryCode, ATileShowsItsCodesOwnPictureAndThePortraitsTheirs) {
         Pick(t);
         const std::vector<std::uint32_t> shown = DrawnAt(face, box);
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(face.W) * face.H);
-        EXPECT_EQ(shown, Own(portrait, face.W, face.H));
+        EXPECT_EQ(shown, Own(portrait, 85, face.W, face.H)); // the portraits 85 x 85
         Pick(away);
     }
     host.Canvas.KeepPixels = false;

@@ -211,7 +211,7 @@ TEST_F(QtWindowAtAnyScale, ARealClickLandsOnTheLabelUnderIt) {
     // The close label lies over the title bar's right end.
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_TRUE(tk::Ended());
-    EXPECT_TRUE(host->QuitRequested());
+    EXPECT_FALSE(Win()->isVisible());
 }
 
 TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
@@ -237,10 +237,6 @@ TEST_F(QtWindowAtAnyScale, ADisabledLabelShowsGreyText) {
     EXPECT_FALSE(disabled.count(Rgb(0x0000FF)));
 }
 
-// The canvas copies a line of text it drew before over the same plain colour: the pixels must
-// be those of drawing its glyphs there, for every kind of label the panel holds (transparent
-// on the panel, opaque, greyed, centred, two lines, over the title bar, where two commands
-// meet), and where it cannot know what lies beneath, it draws the glyphs.
 // Every device pixel of an area the layer invalidates lies in the region Qt then paints, also
 // where the area's edges fall inside a logical pixel (odd device pixels at a ratio of 2, as
 // after a drag of the panel by an odd number of them): its far edges round outward too.
@@ -268,42 +264,6 @@ TEST_F(QtWindowAtAnyScale, AnInvalidatedAreaIsPaintedToItsLastDevicePixel) {
     }
 }
 
-TEST_F(QtWindowAtAnyScale, CopiedTextLooksAsTextDrawnGlyphByGlyph) {
-    auto& canvas = dynamic_cast<tk::qt::QtCanvas&>(host->Surface());
-    frmMain::lSelected.SetCaption("Soldier  (1)\r\nMoney: 250");
-    frmMain::ShowErr("Move troop where?");
-    for (int i = 0; i < 4; ++i) {
-        frmMain::lButton[i].SetCaption(i % 2 ? "Attack" : "Move");
-        frmMain::lButton[i].SetVisible(true);
-    }
-    frmMain::lButton[1].SetEnabled(false);
-    frmMain::lButton[2].SetBackColor(0x00FF00);
-    frmMain::lButton[2].SetOpaque(true);
-    Settle();
-    const auto repainted = [&] {
-        Win()->repaint();
-        return Shot();
-    };
-    repainted();
-    const QImage copied = repainted();
-    canvas.KeepTextRenderings(false);
-    const QImage drawn = repainted();
-    canvas.KeepTextRenderings(true);
-    ASSERT_EQ(copied.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += copied.pixel(x, y) != drawn.pixel(x, y);
-    EXPECT_EQ(differing, 0);
-    // The text is there to compare: the panel shows more than its plain colours.
-    const tk::PxRect r = tk::ControlRect(frmMain::lSelected);
-    std::set<QRgb> seen;
-    for (int y = r.Y; y < r.Bottom(); ++y)
-        for (int x = r.X; x < r.Right(); ++x)
-            seen.insert(drawn.pixel(x, y));
-    EXPECT_GT(seen.size(), 3u);
-}
-
 TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(Win()->geometry(), screen);
@@ -311,8 +271,8 @@ TEST_F(QtWindow, CoversThePrimaryScreenWithoutAFrame) {
     EXPECT_TRUE(Win()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(tk::CurrentView().Width, screen.width());
     EXPECT_EQ(tk::CurrentView().Height, screen.height());
-    EXPECT_FLOAT_EQ(host->ScreenWidth(), static_cast<float>(screen.width() * 15));
-    EXPECT_FLOAT_EQ(host->ScreenHeight(), static_cast<float>(screen.height() * 15));
+    EXPECT_FLOAT_EQ(tk::ScreenWidth(), static_cast<float>(screen.width() * 15));
+    EXPECT_FLOAT_EQ(tk::ScreenHeight(), static_cast<float>(screen.height() * 15));
     // The board follows the screen: 30-pixel tiles from 8 pixels in, one row per 30 pixels.
     EXPECT_EQ(mGlobals::RowLen, (screen.width() - 8 - 1) / 30);
     // Outside the tiles the window's background shows.
@@ -447,7 +407,7 @@ TEST_F(QtWindow, IdleWindowDoesNotRepaint) {
     const int before = watch->Paints;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     while (std::chrono::steady_clock::now() < end)
-        host->PumpEvents();
+        tk::DoEvents();
     EXPECT_EQ(watch->Paints, before);
 }
 
@@ -512,7 +472,7 @@ TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {
     constexpr int pumps = 50;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < pumps; ++i)
-        host->PumpEvents();
+        tk::DoEvents();
     const double each =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count() /
@@ -526,8 +486,6 @@ TEST_F(QtWindow, CloseLabelEndsTheProgram) {
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_TRUE(tk::Ended());
     EXPECT_EQ(tk::ExitCode(), 0);
-    EXPECT_TRUE(host->QuitRequested());
-    EXPECT_EQ(host->QuitCode(), 0);
     EXPECT_FALSE(Win()->isVisible());
 }
 
@@ -683,19 +641,22 @@ TEST_F(QtWindow, KeyLetGoWhileAMenuOrADialogIsOpenComesUpOnThePanel) {
             else
                 open->close();
         });
-        switch (holder) {
-        case Holder::Menu:
-            EXPECT_EQ(host->PopupMenu(frmMain::MenuItems), -1);
-            break;
-        case Holder::InputBox:
-            EXPECT_EQ(host->InputBox("What would you like to change the ammount of money to?",
-                                     "Change Money"),
-                      "");
-            break;
-        case Holder::Question:
-            EXPECT_FALSE(host->AskYesNo("Morva Query", "You won! Would you like to play again?"));
-            break;
-        }
+        // Inside a window event, as the game opens them.
+        tk::Deliver([holder] {
+            switch (holder) {
+            case Holder::Menu:
+                EXPECT_EQ(tk::PopupMenu(frmMain::MenuItems), -1);
+                break;
+            case Holder::InputBox:
+                EXPECT_EQ(tk::InputBox("What would you like to change the ammount of money to?",
+                                       "Change Money"),
+                          "");
+                break;
+            case Holder::Question:
+                EXPECT_FALSE(tk::AskYesNo("Morva Query", "You won! Would you like to play again?"));
+                break;
+            }
+        });
         Settle();
         EXPECT_EQ(frmMain::KeyHeld, 0);
     }
@@ -800,11 +761,24 @@ TEST_F(QtWindow, ALabelShowsTheLabelBeneathWhereTheyMeet) {
     EXPECT_EQ(at(), Rgb(frmMain::Tools.BackColor()));
 }
 
-TEST_F(QtWindow, FatalReportGoesToStandardErrorOffscreen) {
+// The fatal report: one line on stderr, then a message box that ends the program when closed.
+TEST_F(QtWindow, FatalReportGoesToStandardErrorThenToAMessageBox) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
     testing::internal::CaptureStderr();
-    host->ReportFatal("picture resource 999 of type CUSTOM is missing");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "morva: picture resource 999 of type CUSTOM is missing\n");
+    EXPECT_FALSE(tk::Deliver([] { tk::Fatal("picture resource 999 of type CUSTOM is missing"); }));
+    // First on stderr (the offscreen platform may add notes of its own after it).
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
+                  "morva: picture resource 999 of type CUSTOM is missing\n", 0),
+              0u);
+    EXPECT_EQ(shown, QStringLiteral("picture resource 999 of type CUSTOM is missing"));
+    EXPECT_TRUE(tk::Ended());
+    EXPECT_EQ(tk::ExitCode(), 1);
 }
 
 TEST_F(QtWindow, TheTitleNamesTheIsland) {
@@ -830,9 +804,9 @@ TEST_F(QtWindow, EachDialogAnswersWhatThePlayerChose) {
         bool Popup;                        ///< a menu: the active popup, not a modal dialog
         std::string Answer;
     };
-    const auto question = [this] { return host->AskYesNo("Morva Query", "Play again?") ? "yes" : "no"; };
-    const auto input = [this] { return host->InputBox("How much money?", "Change Money"); };
-    const auto menu = [this] { return std::to_string(host->PopupMenu(frmMain::MenuItems)); };
+    const auto question = [] { return tk::AskYesNo("Morva Query", "Play again?") ? "yes" : "no"; };
+    const auto input = [] { return tk::InputBox("How much money?", "Change Money"); };
+    const auto menu = [] { return std::to_string(tk::PopupMenu(frmMain::MenuItems)); };
     const auto press = [](QMessageBox::StandardButton which) {
         return [which](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);

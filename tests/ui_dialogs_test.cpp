@@ -13,21 +13,21 @@ namespace {
 // it had been told of when each dialog opened.
 struct Watching : tk::MemoryHost {
     long long ChangesAtDialog = -1;
-    int PopupMenu(const std::vector<std::string>& items) override {
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override {
         ChangesAtDialog = TileChanges();
-        return MemoryHost::PopupMenu(items);
+        return MemoryHost::PopupMenu(items, x, y);
     }
-    bool AskYesNo(const std::string& title, const std::string& text) override {
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override {
         ChangesAtDialog = TileChanges();
-        return MemoryHost::AskYesNo(title, text);
+        return MemoryHost::AskYesNo(title, lines);
     }
-    std::string InputBox(const std::string& prompt, const std::string& title) override {
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override {
         ChangesAtDialog = TileChanges();
-        return MemoryHost::InputBox(prompt, title);
+        return MemoryHost::InputBox(title, lines);
     }
-    void ReportFatal(const std::string& text) override {
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override {
         ChangesAtDialog = TileChanges();
-        MemoryHost::ReportFatal(text);
+        MemoryHost::ShowError(title, lines);
     }
 };
 

@@ -2,6 +2,7 @@
 // labels' text, their looks, the portrait, the panel's frame and the board.
 #include "support/UiTest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,57 @@ TEST_F(Painter, AFullRepaintDrawsEachTileOnceAndTheBackgroundOnlyBetween) {
         backgroundPixels += static_cast<long long>(op.Rect.W) * op.Rect.H;
     }
     EXPECT_EQ(tilePixels + backgroundPixels, 1024LL * 768);
+}
+
+// The game's longest texts fit where they are drawn, at every scale: the description of a troop
+// on a tile of five digits (which wraps its first line), the "Level Up" price list in the
+// message line made tall, and the longest refusal. Every line is drawn, wholly inside the
+// label where it shows.
+TEST_F(Painter, TheLongestTextsFitTheirLabelsAtEveryScale) {
+    struct Case {
+        const char* what;
+        tk::Label* label;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"a troop on tile 22404", &lSelected, "Soldier  (22404)\r\nPlayer 1\r\nLevel 1\r\nTo Lv: 5"},
+        {"the price list", &lMessages,
+         " Upgrade what troop?\r\n  Soldier Lv. 1 35$\r\n  Soldier Lv. 2 45$\r\n"
+         "  Mage Lv. 1 45$\r\n  Mage Lv. 2 55$"},
+        {"the longest refusal", &lMessages, "  Please type a whole number from -32768 to 32767."},
+    };
+    for (const Case& c : cases) {
+        c.label->SetCaption(c.caption);
+        if (c.label == &lMessages)
+            frmMain::lMessages_Click(); // the tall message line
+        for (double s : {1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(s));
+            tk::View v;
+            v.Scale = s / 15.0;
+            v.Width = static_cast<int>(1024 * s);
+            v.Height = static_cast<int>(768 * s);
+            tk::SetView(v);
+            host.PaintAll();
+            const tk::PxRect room = tk::ControlRect(*c.label);
+            std::string drawn;
+            for (const Op& op : TextOf(*c.label)) {
+                EXPECT_TRUE(room.Contains(op.Rect)) << "\"" << op.Text << "\" at " << op.Rect.X
+                                                    << "," << op.Rect.Y << " " << op.Rect.W << "x"
+                                                    << op.Rect.H;
+                drawn += op.Text + " ";
+            }
+            // Every word is drawn, in order.
+            std::string words;
+            for (char ch : c.caption)
+                words += (ch == '\r' || ch == '\n') ? ' ' : ch;
+            const auto squeeze = [](std::string t) {
+                t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+                return t;
+            };
+            EXPECT_EQ(squeeze(drawn), squeeze(words));
+        }
+    }
+    host.SetScreenPixels(1024, 768);
 }
 
 // Which source rows a picture's rows take at the common tile sizes: 32 pixels shrunk to the 30

@@ -406,14 +406,18 @@ public:
         tk::AskIsland(seed);
     }
 
-    float ScreenWidth() override {
-        return widthPx_ > 0 ? static_cast<float>(widthPx_) * 15.0f : QtHost::ScreenWidth();
+    tk::Display Screen() override {
+        tk::Display d = QtHost::Screen();
+        if (widthPx_ > 0) {
+            d.Width = widthPx_;
+            d.Height = heightPx_;
+        }
+        return d;
     }
-    float ScreenHeight() override {
-        return heightPx_ > 0 ? static_cast<float>(heightPx_) * 15.0f : QtHost::ScreenHeight();
-    }
-    void Changed(const tk::Control& control) override {
-        if (&control == &frmMain::Form && frmMain::Form.Enabled() != enabled_) {
+    // The window enabled again (the round is over) shows: the panel's changes come with it.
+    void Invalidate(const tk::PxRect& area) override {
+        QtHost::Invalidate(area);
+        if (frmMain::Form.Enabled() != enabled_) {
             enabled_ = frmMain::Form.Enabled();
             if (enabled_ && OnEnabled)
                 OnEnabled();

@@ -2,8 +2,8 @@
 // new pixels (XDamage): a Chromium with a window on the X display, full screen, driven over the
 // DevTools protocol, answering the X client's commands on stdin and stdout.
 //
-//   node bench/web/click.js game SITE        the game's page (the bench build's module in SITE,
-//                                            bench/web/Serve.cpp): the commands of
+//   node bench/web/click.js game SITE        the game's page on island 2 (the bench build's
+//                                            module in SITE, bench/web/Serve.cpp): the commands of
 //                                            bench/ServeBoard.h, "enabled" at a round's end
 //   node bench/web/click.js bare SITE grid   bench/web/bare_grid.html: "area X Y W H ..." arms
 //                                            the next release's repaint (answered "ok")
@@ -43,8 +43,14 @@ async function launch() {
   const proc = spawn('/usr/lib/chromium/chromium', args, { stdio: 'ignore' });
   const portFile = path.join(profile, 'DevToolsActivePort');
   for (let i = 0; i < 400 && !fs.existsSync(portFile); i++) await sleep(50);
-  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  let browser;
+  try {
+    const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  } catch (e) {
+    proc.kill();
+    throw e;
+  }
   const context = browser.contexts()[0];
   while (context.pages().length === 0) await sleep(50);
   const page = context.pages()[0];
@@ -60,10 +66,16 @@ async function launch() {
   }
   return {
     proc, page,
+    // Quick, so that it is done before the X client stops waiting: the browser is ended at
+    // once (its profile is thrown away), and the profile goes once it has ended, not while it
+    // still writes to it.
     async close() {
-      await browser.close().catch(() => {});
-      proc.kill();
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (proc.exitCode === null && proc.signalCode === null) {
+        const ended = new Promise((r) => proc.once('exit', r));
+        proc.kill('SIGKILL');
+        await ended;
+      }
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
     },
   };
 }
@@ -78,13 +90,13 @@ function frame(page, id) {
   }, id);
 }
 
-async function main() {
-  const served = await start(mode === 'game' ? site : __dirname);
-  const b = await launch();
+// Opens the page of `mode` in the browser `b` and answers the X client's commands until "quit".
+async function serve(b, served) {
   const { page } = b;
   let answer;
   if (mode === 'game') {
-    await page.goto(served.url);
+    // Island 2, the one the other hosts' served windows play.
+    await page.goto(served.url + '?island=2');
     await page.waitForFunction(() => !!window.Module && !!Module._morva_bench_command &&
                                      performance.getEntriesByName('morva-started').length > 0,
                                null, { polling: 20, timeout: 60000 });
@@ -131,9 +143,19 @@ async function main() {
     if (line === 'quit') break;
     say(await answer(line));
   }
-  await b.close();
-  served.server.close();
-  served.server.closeAllConnections();
+}
+
+async function main() {
+  const served = await start(mode === 'game' ? site : __dirname);
+  const b = await launch();
+  try {
+    await serve(b, served);
+  } finally {
+    // Whatever happens, no browser outlives its driver.
+    await b.close();
+    served.server.close();
+    served.server.closeAllConnections();
+  }
   process.exit(0);
 }
 

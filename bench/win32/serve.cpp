@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "GameWindow.h"
 #include "ServeBoard.h"
 #include "StdinLines.h"
 #include "ui/frmMain.h"
@@ -18,23 +19,6 @@
 namespace {
 
 bool ready = false, enabled = true;
-
-// The game's window: the visible top-level window of this thread (the commands' window is
-// message-only, never top-level), found through Windows rather than the host's insides.
-HWND GameWindow() {
-    static HWND found = nullptr;
-    if (!found)
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM) -> BOOL {
-                if (!IsWindowVisible(hwnd))
-                    return TRUE;
-                found = hwnd;
-                return FALSE;
-            },
-            0);
-    return found;
-}
 
 // The game's own share of a click, for the log: from the release reaching the window to the
 // end of the first paint after it (the copy into the window's surface; Wine's copy of the
@@ -70,7 +54,7 @@ LRESULT CALLBACK Traced(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 std::string Centre(const tk::PxRect& r) {
     POINT p{r.X + r.W / 2, r.Y + r.H / 2};
-    ClientToScreen(GameWindow(), &p);
+    ClientToScreen(bench::GameWindow(), &p);
     return "at " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
@@ -89,7 +73,7 @@ LRESULT CALLBACK Commands(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!ready) {
             // The message loop runs: the window has had its first paint.
             ready = true;
-            bench::SayReady(GameWindow());
+            bench::SayReady(bench::GameWindow());
         }
         // Polled rather than told: a round lasts seconds, and its end is waited for, not timed.
         const bool now = frmMain::Form.Enabled();
@@ -118,8 +102,7 @@ int main() {
     tk::Deliver(bench::Fixture);
     host.ShowWindow();
     QueryPerformanceFrequency(&ticks);
-    gameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        GameWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Traced)));
+    gameProc = bench::Subclass(bench::GameWindow(), Traced);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = Commands;

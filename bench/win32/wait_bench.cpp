@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "GameWindow.h"
 #include "board/mSetup.h"
 #include "rules/mPublicRoutines.h"
 #include "state/mGlobals.h"
@@ -23,6 +24,16 @@ double CpuSeconds() {
                1e-7;
     };
     return seconds(kernel) + seconds(user);
+}
+
+// The game window's paint messages, counted in front of its own procedure.
+WNDPROC gameProc = nullptr;
+long long paints = 0;
+
+LRESULT CALLBACK CountPaints(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT)
+        ++paints;
+    return CallWindowProcW(gameProc, hwnd, msg, wp, lp);
 }
 
 double Median(std::vector<double> v) {
@@ -44,23 +55,24 @@ int main() {
     if (tk::Ended())
         return 1;
     host.ShowWindow();
+    gameProc = bench::Subclass(bench::GameWindow(), CountPaints);
     std::vector<double> late;
     double cpuTotal = 0, wallTotal = 0;
-    long long paints = 0;
+    long long pausePaints = 0;
     const bool ok = tk::Deliver([&] {
         mPublicRoutines::Wait(1000, 0); // settle
         for (int k = 0; k < 9; ++k) {
             const int tile = 100 + k * 37;
             std::int32_t kind = k % 2 ? mGlobals::KindSoldier1 : mGlobals::KindLand;
             frmMain::Board.SetPicture(tile, mSetup::TilePic(kind));
-            const long long p0 = host.Window().Paints();
+            const long long p0 = paints;
             const double c0 = CpuSeconds(), t0 = host.Clock();
             mPublicRoutines::Wait(500, 0);
             const double t1 = host.Clock(), c1 = CpuSeconds();
             late.push_back((t1 - t0 - 0.5) * 1000.0);
             cpuTotal += c1 - c0;
             wallTotal += t1 - t0;
-            paints += host.Window().Paints() - p0;
+            pausePaints += paints - p0;
         }
     });
     if (!ok || late.empty())
@@ -77,7 +89,7 @@ int main() {
                 cpuShare, cpuTotal * 1000.0, wallTotal, cpuShare < 5.0 ? "PASS" : "MISS");
     std::printf("INFO|Win3|Wait(500) under Wine: %lld paints during the nine pauses (one tile "
                 "changed before each)\n",
-                paints);
+                pausePaints);
     std::fflush(stdout);
     return 0;
 }

@@ -76,8 +76,8 @@ tk::Pic LoadResPicture(int id) {
 
 void BuildBoard() {
     if (!BoardBuilt) {
-        const float screenW = tk::host().ScreenWidth();
-        const float screenH = tk::host().ScreenHeight();
+        const float screenW = tk::ScreenWidth();
+        const float screenH = tk::ScreenHeight();
         int a = 0;
         bool broke = false;
         bool capped = false;

@@ -40,9 +40,9 @@ void MakeMap() {
             break;
         if (island >= MaxIslands)
             tk::Fatal("the screen (" +
-                      std::to_string(static_cast<long long>(tk::host().ScreenWidth() / 15.0f)) +
+                      std::to_string(static_cast<long long>(tk::ScreenWidth() / 15.0f)) +
                       " x " +
-                      std::to_string(static_cast<long long>(tk::host().ScreenHeight() / 15.0f)) +
+                      std::to_string(static_cast<long long>(tk::ScreenHeight() / 15.0f)) +
                       " pixels) is too small for the game: no island holds a castle");
         Players = opponents;
     }
@@ -66,7 +66,7 @@ void ClearMap() {
 
 std::int16_t WalkSteps() {
     const double steps =
-        static_cast<double>(tk::host().ScreenWidth()) / (static_cast<double>(Board[0].Width) / 2.0);
+        static_cast<double>(tk::ScreenWidth()) / (static_cast<double>(Board[0].Width) / 2.0);
     return Sat16(static_cast<std::int32_t>(std::nearbyint(std::min(steps, 32767.0))));
 }
 

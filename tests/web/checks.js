@@ -72,7 +72,26 @@ const checks = {
     const deletes = log.filter((l) => l === 'unlink /~temp.jpg').length;
     assert.ok(deletes > 0 && opens === 2 * deletes, `file calls: ${log.slice(0, 6)}`);
     assert.ok(!(await page.evaluate(() => FS.readdir('/'))).includes('~temp.jpg'));
-    await t.placeOnLitTile(page);
+    const placed = await t.placeOnLitTile(page);
+    // The level-1 soldier shows both its eyes: on each row of the tile that shows its face's
+    // row (7 of 32), two dark runs among its face's columns (14 to 19).
+    const r = t.tileRect(placed.s, placed.lit), shot = await t.screenshot(page);
+    const source = (i, n) => Math.min(31, Math.max(0, Math.ceil((2 * i + 1) * 32 / (2 * n)) - 1));
+    const eyes = [];
+    for (let y = 0; y < r.h; y++) {
+      if (source(y, r.h) !== 7) continue;
+      let runs = 0, dark = false;
+      for (let x = 0; x < r.w; x++) {
+        const sx = source(x, r.w);
+        if (sx < 14 || sx > 19) continue;
+        const c = shot.at(r.x + x, r.y + y);
+        const d = (c >> 16) < 80 && ((c >> 8) & 0xff) < 80 && (c & 0xff) < 80;
+        runs += d && !dark ? 1 : 0;
+        dark = d;
+      }
+      eyes.push(runs);
+    }
+    assert.ok(eyes.length > 0 && eyes.every((n) => n === 2), `dark runs on the face's rows: ${eyes}`);
   },
 
   'plays the opponents\' round in their colours with the window disabled, then "Your Turn"': async (page) => {
@@ -249,15 +268,34 @@ const checks = {
 };
 
 // Opens `address` in `browser`, waits for the game and runs `check` with the page; the page must
-// report no error meanwhile, except those the check answers a test for.
+// report no error meanwhile, except those the check answers a test for. A check whose browser
+// crashed under it (WebKitGTK's, in its renderer: see engines.js) runs once more in a new one,
+// and fails if that crashes too.
 async function withGame(browser, check, address = browser.url) {
+  try {
+    await playOnce(browser, check, address);
+  } catch (e) {
+    if (!(browser.crashed && browser.crashed())) throw e;
+    console.error(`# ${browser.name}'s page crashed, so the check runs once more in a new browser:\n# ${e.message}`);
+    await playOnce(browser, check, address);
+  }
+}
+
+async function playOnce(browser, check, address) {
   const page = await browser.open(address);
+  let failed = true;
   try {
     await t.waitForGame(page);
     const allowed = (await check(page)) || (() => false);
     assert.deepEqual((await page.errors()).filter((e) => !allowed(e)), [], 'errors in the page');
+    failed = false;
   } finally {
-    await page.close();
+    // A page that failed may not close either (a crashed one): its first failure is the one told.
+    try {
+      await page.close();
+    } catch (e) {
+      if (!failed) throw e;
+    }
   }
 }
 
@@ -265,15 +303,18 @@ async function withGame(browser, check, address = browser.url) {
 function playIn(key) {
   const launch = engines[key];
   const name = { chromium: 'Chromium', firefox: 'Firefox', webkit: 'WebKit' }[key];
+  // Backstops far above a check's time on a loaded two-core machine (12 s at most), so that a
+  // step that waits without a deadline of its own still ends its test, not ctest's.
+  const timeout = 120000;
   describe(`the game in ${name}`, () => {
     let browser;
-    before(async () => { browser = await launch(t.dist); });
-    after(async () => { if (browser) await browser.close(); });
+    before(async () => { browser = await launch(t.dist); }, { timeout });
+    after(async () => { if (browser) await browser.close(); }, { timeout: 30000 });
 
     for (const [title, check] of Object.entries(checks))
-      it(title, () => withGame(browser, check));
+      it(title, { timeout }, () => withGame(browser, check));
 
-    it('plays a round from dist/morva.html opened as file://, in the page\'s own fonts', () => withGame(browser, async (page) => {
+    it('plays a round from dist/morva.html opened as file://, in the page\'s own fonts', { timeout }, () => withGame(browser, async (page) => {
       assert.equal(await page.evaluate(() => location.protocol), 'file:');
       assert.equal((await t.state(page)).rowLen, 33);
       assert.ok(await page.evaluate(() => document.fonts.check('13px MorvaSerif') &&
@@ -283,7 +324,7 @@ function playIn(key) {
 
     // Chromium and Firefox play the site offline in site.test.js, with new builds and a server
     // that keeps no cache headers; WebKit gets the plain case here.
-    if (key === 'webkit') it('plays a round offline from the service worker\'s cache once the server is gone', async () => {
+    if (key === 'webkit') it('plays a round offline from the service worker\'s cache once the server is gone', { timeout }, async () => {
       // A server of its own, closed halfway.
       const { server, url } = await start(t.dist);
       try {
@@ -304,7 +345,7 @@ function playIn(key) {
     });
 
     if (key === 'webkit') {
-      it('sends every request not bound for 127.0.0.1 to the test\'s own dead end', async () => {
+      it('sends every request not bound for 127.0.0.1 to the test\'s own dead end', { timeout }, async () => {
         // The profile has no background service of WebKit's to turn off: what would leave the
         // machine reaches the proxy of engines.js, which refuses it. A fetch shows the road.
         await withGame(browser, async (page) => {

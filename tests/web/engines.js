@@ -117,25 +117,59 @@ async function webkit(site) {
   const env = { ...process.env, HOME: profile, XDG_CONFIG_HOME: path.join(profile, 'config'),
                 XDG_CACHE_HOME: path.join(profile, 'cache'), XDG_DATA_HOME: path.join(profile, 'data') };
   const port = proxy.server.address().port;
-  const { session, stop } = await startSession('/usr/bin/WebKitWebDriver', {
+  const capabilities = {
     browserName: 'MiniBrowser',
     proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${port}`, sslProxy: `127.0.0.1:${port}`,
              noProxy: ['127.0.0.1'] },
     // MiniBrowser under automation keeps its data in memory only (its session is ephemeral).
     'webkitgtk:browserOptions': { binary: MiniBrowser,
                                   args: ['--automation', '--enable-dns-prefetching=false'] },
-  }, env);
-  // The content area at 1024 x 768: the window is that plus MiniBrowser's own bar.
-  await session.windowRect({ width: 1024, height: 768 });
-  const [w, h] = await session.evaluate(() => [innerWidth, innerHeight]);
-  await session.windowRect({ width: 1024 + (1024 - w), height: 768 + (768 - h) });
+  };
+  // A driver and browser with the content area at 1024 x 768: the window is that plus
+  // MiniBrowser's own bar.
+  const begin = async () => {
+    const b = await startSession('/usr/bin/WebKitWebDriver', capabilities, env);
+    try {
+      await b.session.windowRect({ width: 1024, height: 768 });
+      const [w, h] = await b.session.evaluate(() => [innerWidth, innerHeight]);
+      await b.session.windowRect({ width: 1024 + (1024 - w), height: 768 + (768 - h) });
+    } catch (e) {
+      await b.stop();
+      throw e;
+    }
+    return b;
+  };
+  const release = () => {
+    server.close();
+    server.closeAllConnections();
+    proxy.server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  let driven;
+  try {
+    driven = await begin();
+  } catch (e) {
+    release();
+    throw e;
+  }
   let open = false;
   return {
     name: 'WebKit', url, server, proxy,
-    // One window for the whole run: each page is the next navigation in it.
+    // Whether the last page's web process crashed (the driver then drops the session): on Xvfb
+    // WebKitGTK composites through Mesa's software GL, which has crashed it (a segfault in
+    // swrast_dri.so on the compositor's thread) on a loaded two-core machine.
+    crashed: () => driven.session.crashed,
+    // One window for the whole run: each page is the next navigation in it; after a crash or a
+    // driver that stopped answering, in a new browser.
     async open(address) {
       assert.ok(!open, 'WebKit plays one page at a time');
+      if (driven.session.lost) {
+        await driven.stop();
+        driven = null;
+        driven = await begin();
+      }
       open = true;
+      const { session } = driven;
       const page = pageOf(session);
       const earlier = [];
       const current = () => session.evaluate(() => window.morvaErrors || []);
@@ -182,20 +216,20 @@ async function webkit(site) {
         },
         async errors() { return [...earlier, ...await current()]; },
         async close() {
-          await session.release();
-          await session.goto('about:blank');
-          open = false;
+          try {
+            await session.release();
+            await session.goto('about:blank');
+          } finally {
+            open = false;
+          }
         },
       });
       await page.goto(address);
       return page;
     },
     async close() {
-      await stop();
-      server.close();
-      server.closeAllConnections();
-      proxy.server.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (driven) await driven.stop();
+      release();
     },
   };
 }

@@ -11,8 +11,18 @@ const { chromium } = require('playwright-core');
 const { start } = require('./serve.js');
 
 const dist = process.env.MORVA_WEB_DIST || path.join(__dirname, '../../dist/web');
-const Human = 0x000651;
-const OpponentColours = [0x300127, 0x032503, 0x2d0001, 0x161616, 0x291607, 0x011d17];
+// The players' panel colours, the human's (the window's own) first, as the game reports them in
+// the layer's description of the window that the desktop build writes (morva_layout, into
+// layout.json; ctest names it in MORVA_LAYOUT). Read when first asked for.
+let players = null;
+function playerColours() {
+  if (!players) {
+    const file = process.env.MORVA_LAYOUT || path.join(__dirname, '../../build-test/layout.json');
+    assert.ok(fs.existsSync(file), `no ${file}: the desktop build writes it (morva_layout)`);
+    players = JSON.parse(fs.readFileSync(file, 'utf8')).players;
+  }
+  return players;
+}
 
 function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
@@ -245,9 +255,9 @@ async function checkLayout(page) {
   assert.equal(shot.height, 768);
   // The window's blue only where no tile lies: left of the rows and right of the last column.
   for (const y of [200, 500, 767]) {
-    assert.equal(hex(shot.at(3, y)), hex(Human), `left margin at y ${y}`);
-    assert.equal(hex(shot.at(1010, y)), hex(Human), `right of the columns at y ${y}`);
-    assert.notEqual(hex(shot.at(8 + 32 * 30 + 15, y)), hex(Human), `last column at y ${y}`);
+    assert.equal(hex(shot.at(3, y)), hex(playerColours()[0]), `left margin at y ${y}`);
+    assert.equal(hex(shot.at(1010, y)), hex(playerColours()[0]), `right of the columns at y ${y}`);
+    assert.notEqual(hex(shot.at(8 + 32 * 30 + 15, y)), hex(playerColours()[0]), `last column at y ${y}`);
   }
   const at = (x, y) => hex(shot.at(8 + x, 40 + y));
   assert.equal(at(0, 60), hex(White), 'left edge');
@@ -261,7 +271,7 @@ async function checkLayout(page) {
   assert.equal(at(84, 60), hex(White), 'right of the portrait');
   assert.equal(at(192, 60), hex(White), 'left of the command buttons');
   assert.equal(at(150, 8), hex(BarColour), 'title bar');
-  assert.equal(at(89, 50), hex(Human), 'panel background');
+  assert.equal(at(89, 50), hex(playerColours()[0]), 'panel background');
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,8 +370,11 @@ async function withGame(browser, body) {
 }
 
 module.exports = {
-  launchChromium, launchFirefox, TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Human, OpponentColours, Castle, launch, openGame, until, waitForGame, state,
+  launchChromium, launchFirefox, TintedCastle, LitLand, Soldier1, TintedSoldier1, placeOnLitTile, withGame, dist, Castle, launch, openGame, until, waitForGame, state,
   waitForTurn, screenshot, decodePng, hex, tileRect, centre, panelRect, overlaps, dragPanel, uncover,
   clickCaption, clickTile, checkLayout, count, clickElement, openMenu, chooseMenu, enemyCastles,
   killEnemyCastles,
 };
+Object.defineProperty(module.exports, 'Human', { get: () => playerColours()[0], enumerable: true });
+Object.defineProperty(module.exports, 'OpponentColours',
+                      { get: () => playerColours().slice(1), enumerable: true });

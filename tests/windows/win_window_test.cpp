@@ -96,7 +96,7 @@ protected:
         ASSERT_TRUE(host_->BuildWindow());
         ASSERT_TRUE(tk::Deliver(frmMain::Form_Load));
         host_->ShowWindow();
-        hwnd_ = host_->Window().Handle();
+        hwnd_ = FindWindowW(L"MorvaWindow", nullptr);
         SendMessageW(hwnd_, WM_SETFOCUS, 0, 0);
         Pump();
     }
@@ -192,7 +192,7 @@ TEST_F(Win32Window, DragsOfThePanelLeaveTheScreenAsAFullRepaintWouldPaintIt) {
     const struct {
         int x0, y0, x1, y1;
     } drags[] = {{150, 48, 450, 348}, {450, 348, 470, 352}, {470, 352, 160, 50}, {160, 50, 200, 150}};
-    const int w = host_->Window().ScreenWidthPx(), h = host_->Window().ScreenHeightPx();
+    const int w = tk::CurrentView().Width, h = tk::CurrentView().Height;
     for (const auto& d : drags) {
         const tk::PxRect before = tk::ControlRect(frmMain::Tools);
         SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, At(d.x0, d.y0));
@@ -227,8 +227,8 @@ TEST_F(Win32Window, TheQuestionAndTheFatalReportStandInFrontOfEveryWindow) {
         std::function<void()> show;
         const wchar_t* title;
     } boxes[] = {
-        {"question", [&] { host_->AskYesNo("Morva Query", "Play again?"); }, L"Morva Query"},
-        {"fatal report", [&] { host_->ReportFatal("a picture cannot be loaded"); }, L"Morva"},
+        {"question", [&] { host_->AskYesNo("Morva Query", {"Play again?"}); }, L"Morva Query"},
+        {"fatal report", [&] { host_->ShowError("Morva", {"a picture cannot be loaded"}); }, L"Morva"},
     };
     for (const auto& box : boxes) {
         bool shown = false, topmost = false, front = false;

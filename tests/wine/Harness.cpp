@@ -40,8 +40,10 @@ HarnessHost::HarnessHost(HINSTANCE instance) : Win32Host(instance) {
 int HarnessHost::Run() {
     if (!quitAfterPaint_)
         return Win32Host::Run();
+    // The window shows its first frame once nothing of it waits to be painted.
+    HWND window = FindWindowW(L"MorvaWindow", nullptr);
     MSG msg;
-    while (Window().Paints() == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    while (window && GetUpdateRect(window, nullptr, FALSE) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

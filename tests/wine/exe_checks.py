@@ -202,6 +202,27 @@ def centre(i):
     return (x0 + x1) // 2, (y0 + y1) // 2
 
 
+def source_pixel(i, target, source):
+    """The picture's pixel that device pixel i of `target` takes: the one under its centre, a
+    centre on an edge taking the pixel before it (the layer's one sampler)."""
+    return min(source - 1, max(0, -(-((2 * i + 1) * source) // (2 * target)) - 1))
+
+
+def soldier_eyes(img, i):
+    """On each screen row of tile i that shows the level-1 soldier's face row (row 7 of 32),
+    the dark runs among the pixels of its face (columns 14 to 19): its two eyes."""
+    x0, y0, _, _ = tile_box(i)
+    counts = []
+    for y in (y for y in range(TILE) if source_pixel(y, TILE, 32) == 7):
+        runs, dark = 0, False
+        for x in (x for x in range(TILE) if 14 <= source_pixel(x, TILE, 32) <= 19):
+            d = max(img.getpixel((x0 + x, y0 + y))[:3]) < 80
+            runs += d and not dark
+            dark = d
+        counts.append(runs)
+    return counts
+
+
 def read_board(img):
     """The picture number each tile shows, read from its uncovered part (None where none fits;
     tiles the panel hides and the last row, cut by the screen's edge, are left out)."""
@@ -474,6 +495,9 @@ def train_checks(home):
         board = read_board(settled_shot())
         check(board.get(lit[0]) in (104, 112, 128),
               f"a soldier stands beside the castle (tile {lit[0]} shows {board.get(lit[0])})")
+        eyes = soldier_eyes(settled_shot(), lit[0])
+        check(eyes and all(n == 2 for n in eyes),
+              f"the soldier shows both its eyes (dark runs on its face's rows: {eyes})")
         check(not [n for n in neighbours(home) if board.get(n) == 111], "the light is gone")
 
 

@@ -118,7 +118,7 @@ public:
             return -1;
         return current->KeyDownNow(key) ? 1 : 0;
     }
-    int PopupMenu(const std::vector<std::string>& items) override {
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override {
         Fuzz& f = *current;
         ++f.Res.Menus;
         // The menu opens on a right release while a key is held: one must be down now.
@@ -126,22 +126,22 @@ public:
             f.Fault("the hidden menu opened with no key held");
         f.Inject(Context::Menu, 4);
         MenuChoices.assign(1, f.Rng.Below(static_cast<int>(items.size()) + 1) - 1);
-        return MemoryHost::PopupMenu(items);
+        return MemoryHost::PopupMenu(items, x, y);
     }
-    bool AskYesNo(const std::string& title, const std::string& text) override {
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& text) override {
         Fuzz& f = *current;
         ++f.Res.Games;
         f.Inject(Context::Question, 4);
         YesNoAnswers.assign(1, f.Rng.Percent(95));
         return MemoryHost::AskYesNo(title, text);
     }
-    std::string InputBox(const std::string& prompt, const std::string& title) override {
+    std::string InputBox(const std::string& title, const std::vector<std::string>& prompt) override {
         Fuzz& f = *current;
         f.Inject(Context::InputBox, 4);
         const auto& texts = sim::MoneyTexts();
         InputAnswers.assign(1, texts[static_cast<std::size_t>(
                                    f.Rng.Below(static_cast<int>(texts.size())))]);
-        return MemoryHost::InputBox(prompt, title);
+        return MemoryHost::InputBox(title, prompt);
     }
 };
 

@@ -34,26 +34,26 @@ class SoakHost : public tk::MemoryHost {
 public:
     SoakHost(int w, int h, std::uint64_t seed, Script& s, const Options& o)
         : MemoryHost(w, h, seed), script_(s), options_(o) {}
-    bool AskYesNo(const std::string& title, const std::string& text) override {
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& text) override {
         const bool yes = script_.Percent(options_.YesPercent);
         yesAnswers += yes;
         YesNoAnswers.assign(1, yes);
         return MemoryHost::AskYesNo(title, text);
     }
-    std::string InputBox(const std::string& prompt, const std::string& title) override {
+    std::string InputBox(const std::string& title, const std::vector<std::string>& prompt) override {
         ++moneyTexts;
         const auto& t = sim::MoneyTexts();
         InputAnswers.assign(1,
                             t[static_cast<std::size_t>(script_.Below(static_cast<int>(t.size())))]);
         if (options_.Verbose)
             std::printf("   typed \"%s\"\n", InputAnswers.back().substr(0, 40).c_str());
-        return MemoryHost::InputBox(prompt, title);
+        return MemoryHost::InputBox(title, prompt);
     }
-    int PopupMenu(const std::vector<std::string>& items) override {
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override {
         ++popups;
         // -1 dismisses the menu.
         MenuChoices.assign(1, script_.Below(static_cast<int>(items.size()) + 1) - 1);
-        return MemoryHost::PopupMenu(items);
+        return MemoryHost::PopupMenu(items, x, y);
     }
     long long moneyTexts = 0, popups = 0, yesAnswers = 0;
 

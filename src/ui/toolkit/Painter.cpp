@@ -3,12 +3,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ui/toolkit/Damage.h"
 
 namespace tk {
 
 namespace {
+
+// What the canvas measured, by font and text: the painter measures every line, and every word
+// of a wrapped one, at each paint, and a line's size in a font never changes on one surface.
+struct Measured {
+    const Canvas* canvas = nullptr;
+    std::unordered_map<std::string, TextSize> sizes;
+};
+Measured& MeasuredSizes() {
+    // Never destroyed: labels measure themselves while the program's globals are made.
+    static Measured& measured = *new Measured();
+    return measured;
+}
+// Beyond this many, the sizes are measured afresh (the game's texts come to a few hundred).
+constexpr std::size_t MaxMeasured = 4096;
 
 // `a` without `b`: up to four rectangles, appended to `out`.
 void Subtract(const PxRect& a, const PxRect& b, std::vector<PxRect>& out) {
@@ -140,6 +155,37 @@ void PaintBoard(Canvas& canvas, const Form& form, const PxRect& area) {
     }
 }
 
+// Whether `lines` fit in `room` from its top: their heights, and for a label that sizes itself
+// (whose lines never wrap) their widths too.
+bool LinesFit(Canvas& canvas, const std::vector<std::string>& lines, const FontPx& font,
+              const PxRect& room, bool widths) {
+    int height = 0;
+    for (const std::string& line : lines) {
+        const TextSize size = MeasureLine(canvas, line, font);
+        height += size.Height;
+        if (widths && size.Width > room.W)
+            return false;
+    }
+    return height <= room.H;
+}
+
+// The text's lines in the label's font, made smaller where they would not fit where the label
+// shows: a label is laid out in twips, and a host's font at another scale (its hinting, its
+// stand-in for a missing font) may be wider or taller than that in proportion, or a long number
+// may wrap a line more. A step at a time, down to a floor, so that the text stays readable.
+std::vector<std::string> FittedLines(Canvas& canvas, const Label& label, const PxRect& full,
+                                     FontPx& font) {
+    const PxRect room = Intersect(full, ControlRect(label));
+    const int wrap = label.AutoSize() ? 0 : full.W;
+    std::vector<std::string> lines = TextLines(canvas, label.Caption(), font, wrap);
+    const double floor = font.Pixels * 0.6;
+    while (!LinesFit(canvas, lines, font, room, label.AutoSize()) && font.Pixels * 0.95 >= floor) {
+        font.Pixels *= 0.95;
+        lines = TextLines(canvas, label.Caption(), font, wrap);
+    }
+    return lines;
+}
+
 void PaintLabel(Canvas& canvas, const Label& label, const PxRect& clip) {
     const View& v = CurrentView();
     // The full rectangle, not the one clipped by the panel: text is laid out in it.
@@ -148,15 +194,14 @@ void PaintLabel(Canvas& canvas, const Label& label, const PxRect& clip) {
         canvas.FillRect(clip, label.BackColor());
     if (label.Caption().empty())
         return;
-    const FontPx font = FontAt(label.TextFont(), v.Scale);
-    const std::vector<std::string> lines =
-        TextLines(canvas, label.Caption(), font, label.AutoSize() ? 0 : full.W);
+    FontPx font = FontAt(label.TextFont(), v.Scale);
+    const std::vector<std::string> lines = FittedLines(canvas, label, full, font);
     // The record's own flag decides the look: a window disabled as a whole keeps colours.
     const Colour colour = label.Enabled() ? label.ForeColor() : DisabledText;
     const bool centred = label.Alignment() == Align::Center;
     int y = full.Y;
     for (const std::string& line : lines) {
-        const TextSize size = canvas.MeasureText(line, font);
+        const TextSize size = MeasureLine(canvas, line, font);
         if (y >= clip.Bottom())
             break;
         if (!line.empty() && y + size.Height > clip.Y) {
@@ -235,6 +280,28 @@ void PaintControl(Canvas& canvas, const Control& c, const PxRect& area) {
 
 } // namespace
 
+TextSize MeasureLine(Canvas& canvas, const std::string& line, const FontPx& font) {
+    Measured& m = MeasuredSizes();
+    if (m.canvas != &canvas || m.sizes.size() >= MaxMeasured) {
+        m.sizes.clear();
+        m.canvas = &canvas;
+    }
+    std::string key = font.Family;
+    key += '\0';
+    key.append(reinterpret_cast<const char*>(&font.Pixels), sizeof font.Pixels);
+    key += line;
+    if (const auto it = m.sizes.find(key); it != m.sizes.end())
+        return it->second;
+    const TextSize size = canvas.MeasureText(line, font);
+    m.sizes.emplace(std::move(key), size);
+    return size;
+}
+
+void ForgetMeasuredText() {
+    MeasuredSizes().sizes.clear();
+    MeasuredSizes().canvas = nullptr;
+}
+
 int SourcePixel(int i, int targetLen, int sourceLen) {
     // The centre of pixel i lies at (2i + 1) / 2 of the row, (2i + 1) * S / 2T source pixels in;
     // the pixel that holds it is that number rounded down, unless it is a whole number (the
@@ -289,43 +356,36 @@ FontPx FontAt(const Font& font, double pixelsPerTwip) {
 std::vector<std::string> TextLines(Canvas& canvas, const std::string& text, const FontPx& font,
                                    int wrapWidth) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        std::replace(line.begin(), line.end(), '\r', ' ');
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        if (wrapWidth <= 0 || canvas.MeasureText(line, font).Width <= wrapWidth) {
+    for (std::string& line : SplitLines(text)) {
+        if (wrapWidth <= 0 || MeasureLine(canvas, line, font).Width <= wrapWidth) {
             lines.push_back(std::move(line));
-        } else {
-            // Word by word: a line takes words while they fit; a word too long for a line
-            // stands alone on one, and the blanks where a line breaks are dropped (they would
-            // shift a centred line).
-            std::string current;
-            bool first = true;
-            std::size_t i = 0;
-            while (i <= line.size()) {
-                std::size_t j = line.find(' ', i);
-                if (j == std::string::npos)
-                    j = line.size();
-                const std::string word = line.substr(i, j - i);
-                std::string candidate = first ? word : current + " " + word;
-                if (!first && !current.empty() &&
-                    canvas.MeasureText(candidate, font).Width > wrapWidth) {
-                    current.erase(current.find_last_not_of(' ') + 1);
-                    lines.push_back(current);
-                    candidate = word;
-                }
-                current = std::move(candidate);
-                first = false;
-                i = j + 1;
-            }
-            lines.push_back(current);
+            continue;
         }
-        if (end == std::string::npos)
-            return lines;
-        start = end + 2;
+        // Word by word: a line takes words while they fit; a word too long for a line stands
+        // alone on one, and the blanks where a line breaks are dropped (they would shift a
+        // centred line).
+        std::string current;
+        bool first = true;
+        std::size_t i = 0;
+        while (i <= line.size()) {
+            std::size_t j = line.find(' ', i);
+            if (j == std::string::npos)
+                j = line.size();
+            const std::string word = line.substr(i, j - i);
+            std::string candidate = first ? word : current + " " + word;
+            if (!first && !current.empty() &&
+                MeasureLine(canvas, candidate, font).Width > wrapWidth) {
+                current.erase(current.find_last_not_of(' ') + 1);
+                lines.push_back(current);
+                candidate = word;
+            }
+            current = std::move(candidate);
+            first = false;
+            i = j + 1;
+        }
+        lines.push_back(current);
     }
+    return lines;
 }
 
 void MeasureText(const Font& font, const std::string& text, float& width, float& height) {
@@ -333,7 +393,7 @@ void MeasureText(const Font& font, const std::string& text, float& width, float&
     const FontPx px = FontAt(font, 1.0 / 15.0);
     int w = 0, h = 0;
     for (const std::string& line : TextLines(canvas, text, px, 0)) {
-        const TextSize size = canvas.MeasureText(line, px);
+        const TextSize size = MeasureLine(canvas, line, px);
         w = std::max(w, size.Width);
         h += size.Height;
     }
@@ -347,10 +407,20 @@ void PaintArea(Canvas& canvas, const PxRect& requested) {
     const PxRect area = Intersect(requested, {0, 0, v.Width, v.Height});
     if (!form || area.Empty())
         return;
-    PaintBoard(canvas, *form, area);
-    for (const Control* child : form->Children())
-        PaintControl(canvas, *child, area);
-    canvas.Flush();
+    // The window inside the screen it was laid out for; around it (a page fitted to a window
+    // of another shape) the margins show the form's colour.
+    const PxRect inside = Intersect(area, ScreenRect());
+    if (!inside.Empty()) {
+        PaintBoard(canvas, *form, inside);
+        for (const Control* child : form->Children())
+            PaintControl(canvas, *child, inside);
+    }
+    if (!(inside == area)) {
+        std::vector<PxRect> margins;
+        Subtract(area, inside, margins);
+        for (const PxRect& m : margins)
+            canvas.FillRect(m, form->BackColor());
+    }
 }
 
 } // namespace tk

@@ -11,7 +11,8 @@ namespace tk {
 
 /// Paints everything that shows in `area` (device pixels) onto `canvas`: the form's
 /// background, the board's images, then the controls in stacking order, each panel with its
-/// children and then its fixed lines. Ends with the canvas's Flush.
+/// children and then its fixed lines; the margins around the screen the window was laid out
+/// for show the form's colour.
 void PaintArea(Canvas& canvas, const PxRect& area);
 
 /// The source pixel that pixel `i` of a row (or column) `targetLen` device pixels long takes
@@ -23,6 +24,12 @@ int SourcePixel(int i, int targetLen, int sourceLen);
 /// picture (the few sizes last asked for); at the picture's own size, the picture itself (the
 /// pointer then owns nothing: it is good while the picture lives).
 std::shared_ptr<const Picture> RenderPicture(const Picture& picture, int width, int height);
+
+/// The width and line height of `line` in `font` on `canvas`: measured by the canvas once and
+/// kept by font and text, so that no host keeps measurements of its own.
+TextSize MeasureLine(Canvas& canvas, const std::string& line, const FontPx& font);
+/// Forgets the kept measurements (a new host, or its fonts changed).
+void ForgetMeasuredText();
 
 /// The font a label is drawn in at the view's scale.
 FontPx FontAt(const Font& font, double pixelsPerTwip);

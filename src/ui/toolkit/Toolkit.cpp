@@ -21,6 +21,13 @@ int exitCode = 0;
 // Window events being handled now (more than one while a pause handles events).
 int eventDepth = 0;
 Form* mainForm = nullptr;
+// Dialogs of the host's open now.
+int dialogsOpen = 0;
+// Whether the host has been asked to quit this program run.
+bool quitAsked = false;
+// The screen the window is laid out for, once the host has reported it.
+bool screenKnown = false;
+Display laidOut;
 
 } // namespace
 
@@ -35,12 +42,30 @@ Pic SolidPicture(int width, int height, Colour colour) {
     return p;
 }
 
+std::string StandInFamily(const std::string& family) {
+    struct StandIn {
+        const char* Family;
+        const char* Free;
+    };
+    static constexpr StandIn standIns[] = {{"Times New Roman", "Liberation Serif"},
+                                           {"Comic Sans MS", "Comic Neue"}};
+    for (const StandIn& s : standIns)
+        if (family == s.Family)
+            return s.Free;
+    return {};
+}
+
 Host& host() {
     assert(activeHost && "no toolkit host is active");
     return *activeHost;
 }
 
-void SetHost(Host* h) { activeHost = h; }
+void SetHost(Host* h) {
+    // Another host measures text its own way.
+    if (h != activeHost)
+        ForgetMeasuredText();
+    activeHost = h;
+}
 bool HasHost() { return activeHost != nullptr; }
 
 void End(int code) {
@@ -52,14 +77,18 @@ void End(int code) {
 }
 
 void Fatal(const std::string& text) {
+    // Always on stderr first, where a terminal or a log keeps it whatever the display does.
+    std::fprintf(stderr, "morva: %s\n", text.c_str());
+    std::fflush(stderr);
     if (activeHost && !ended) {
         // The report is a dialog too, whose event loop paints the board as it is now.
         FlushChanges();
+        activeHost->Present();
         input::BeginModal();
-        activeHost->ReportFatal(text);
+        ++dialogsOpen;
+        activeHost->ShowError("Morva", SplitLines(text));
+        --dialogsOpen;
         input::EndModal();
-    } else {
-        std::fprintf(stderr, "morva: %s\n", text.c_str());
     }
     End(1);
 }
@@ -71,11 +100,14 @@ void FlushChanges() {
 
 namespace {
 
-// The handler stack has unwound; the host sees the last board, then closes the program.
+// The handler stack has unwound; the host sees the last board, then closes the program,
+// once however many events end it.
 void Ending(int code) {
     FlushChanges();
-    if (activeHost)
+    if (activeHost && !quitAsked) {
+        quitAsked = true;
         activeHost->Quit(code);
+    }
 }
 
 // An internal failure inside a handler (a bug, or memory running out) must not unwind into a
@@ -128,34 +160,55 @@ int ExitCode() { return exitCode; }
 void ResetEnded() {
     ended = false;
     exitCode = 0;
+    quitAsked = false;
 }
 
-void DoEvents() {
-    // Whatever changed before the pump is painted by it.
+namespace {
+
+// A pump: what changed is painted by it, then the host handles its events up to `until`.
+void Pump(double until) {
     FlushChanges();
-    host().PumpEvents();
+    host().WaitEvents(until);
     // An event handled in the pump may have ended the program; the code that is waiting
     // must not go on with the game.
     if (ended)
         throw ProgramEnd{exitCode};
 }
 
+// A platform's wait may end up to about a millisecond late (timers count whole ones), so a
+// pause waits for events until a millisecond before its end and pumps without waiting in the
+// last one: it ends on time, and sleeps, spinning no core, for all but that millisecond.
+constexpr double WaitEarly = 0.001;
+
+} // namespace
+
+void DoEvents() {
+    // Handles what is pending; when idle it sleeps about a millisecond, not spinning.
+    Pump(host().Clock() + WaitEarly);
+}
+
 void DoEventsUntil(double deadline) {
-    FlushChanges();
-    host().PumpEventsUntil(deadline);
-    if (ended)
-        throw ProgramEnd{exitCode};
+    const double now = host().Clock();
+    Pump(deadline - now >= 2 * WaitEarly ? deadline - WaitEarly : now);
 }
 
 namespace {
 
-// A dialog of the host's, with the changes so far painted first and the window taking no
-// input while it is open.
+// A dialog of the host's, with the changes so far on the screen first (the dialog's own event
+// loop may not paint the board before it shows) and the window taking no input while it is
+// open.
 template <typename F> auto Modal(F&& dialog) {
     FlushChanges();
+    host().Present();
     struct Open {
-        Open() { input::BeginModal(); }
-        ~Open() { input::EndModal(); }
+        Open() {
+            input::BeginModal();
+            ++dialogsOpen;
+        }
+        ~Open() {
+            --dialogsOpen;
+            input::EndModal();
+        }
         Open(const Open&) = delete;
         Open& operator=(const Open&) = delete;
     } open;
@@ -164,19 +217,104 @@ template <typename F> auto Modal(F&& dialog) {
 
 } // namespace
 
+bool DialogOpen() { return dialogsOpen > 0; }
+
+std::string MenuText(const std::string& item) {
+    // The game's menu items are plain words: an ampersand is one, not a shortcut's mark.
+    std::string text;
+    for (char c : item) {
+        text += c;
+        if (c == '&')
+            text += '&';
+    }
+    return text;
+}
+
 int PopupMenu(const std::vector<std::string>& items) {
-    return Modal([&] { return host().PopupMenu(items); });
+    std::vector<std::string> texts;
+    for (const std::string& item : items)
+        texts.push_back(MenuText(item));
+    double x = 0, y = 0;
+    input::PointerPosition(x, y);
+    const int chosen = Modal([&] { return host().PopupMenu(texts, x, y); });
+    return chosen >= 0 && chosen < static_cast<int>(items.size()) ? chosen : -1;
 }
 
 bool AskYesNo(const std::string& title, const std::string& text) {
-    return Modal([&] { return host().AskYesNo(title, text); });
+    return Modal([&] { return host().AskYesNo(title, SplitLines(text)); });
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title) {
-    return Modal([&] { return host().InputBox(prompt, title); });
+    return Modal([&] { return host().InputBox(title, SplitLines(prompt)); });
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        lines.push_back(std::move(line));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+namespace {
+
+const Display& LaidOut() {
+    if (!screenKnown) {
+        laidOut = host().Screen();
+        screenKnown = true;
+    }
+    return laidOut;
+}
+
+} // namespace
+
+float ScreenWidth() { return static_cast<float>(LaidOut().Width * 15.0); }
+float ScreenHeight() { return static_cast<float>(LaidOut().Height * 15.0); }
+
+void ResetScreen() { screenKnown = false; }
+
+void SurfaceChanged() {
+    const Display& layout = LaidOut();
+    const Display now = host().Screen();
+    // The window laid out for the first screen, scaled to fit the surface as it is now, its
+    // aspect kept and centred; a part of a device pixel still shows, so the surface is rounded
+    // up (a hair below a whole number, left by the arithmetic, is that number).
+    const double fit = layout.Width > 0 && layout.Height > 0
+                           ? std::min(now.Width / layout.Width, now.Height / layout.Height)
+                           : 1.0;
+    View v;
+    v.Scale = now.Ratio * fit / 15.0;
+    v.Width = static_cast<int>(std::ceil(now.Width * now.Ratio - 1e-6));
+    v.Height = static_cast<int>(std::ceil(now.Height * now.Ratio - 1e-6));
+    v.OriginX = std::floor((v.Width - layout.Width * 15.0 * v.Scale) / 2.0 + 1e-6);
+    v.OriginY = std::floor((v.Height - layout.Height * 15.0 * v.Scale) / 2.0 + 1e-6);
+    const View& shown = CurrentView();
+    if (shown.Scale != v.Scale || shown.Width != v.Width || shown.Height != v.Height ||
+        shown.OriginX != v.OriginX || shown.OriginY != v.OriginY)
+        SetView(v);
+}
+
+PxRect ScreenRect() {
+    const View& v = CurrentView();
+    if (!screenKnown)
+        return {0, 0, v.Width, v.Height};
+    // What lies beyond the screen in twips (the lone tile below the last row, the rest of that
+    // row) stays off the surface, as on a screen of that size.
+    const int x = static_cast<int>(v.OriginX), y = static_cast<int>(v.OriginY);
+    const PxRect r{x, y, Edge(v.OriginX, laidOut.Width * 15.0) - x,
+                   Edge(v.OriginY, laidOut.Height * 15.0) - y};
+    return Intersect(r, {0, 0, v.Width, v.Height});
 }
 
 double Timer() { return host().Clock(); }
+
 
 void SetTitle(const std::string& title) { host().SetTitle(title); }
 
@@ -262,7 +400,6 @@ void Control::Notify() const {
     if (!activeHost)
         return;
     ControlChanged(*this);
-    activeHost->Changed(*this);
     if (kind_ == Kind::Form)
         input::WindowChanged();
 }

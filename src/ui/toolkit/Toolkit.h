@@ -48,6 +48,11 @@ struct Font {
     bool operator==(const Font& o) const { return Family == o.Family && Size == o.Size; }
 };
 
+/// The free font that stands in for one of the game's fonts where that is not installed (the
+/// game was drawn with Windows fonts): metric-compatible or look-alike, at the same size; empty
+/// when none is named.
+std::string StandInFamily(const std::string& family);
+
 /// A rectangle in device pixels of the host's surface.
 struct PxRect {
     int X = 0, Y = 0, W = 0, H = 0;
@@ -104,23 +109,26 @@ public:
     virtual void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                           const PxRect& clip) = 0;
     /// The width of one line of text and the height of a line of the font, as DrawText draws it.
+    /// The layer keeps the answers (MeasureLine, Painter.h).
     virtual TextSize MeasureText(const std::string& line, const FontPx& font) = 0;
-    /// Called when an area has been painted: whatever the canvas batched reaches its surface.
-    virtual void Flush() {}
 };
 
-class Control;
+/// The screen a host shows the window on, or its part the window has now.
+struct Display {
+    double Width = 1024, Height = 768; ///< in logical pixels (15 twips each)
+    double Ratio = 1;                  ///< device pixels per logical pixel
+};
 
-/// The services of the platform. One host is active at a time (SetHost).
+/// The services of the platform: each a primitive of it, with no rule of the game's or the
+/// layer's in it. One host is active at a time (SetHost).
 class Host {
 public:
     virtual ~Host() = default;
 
-    // Screen and window.
-    /// The primary screen's full width in twips.
-    virtual float ScreenWidth() = 0;
-    /// The primary screen's full height in twips.
-    virtual float ScreenHeight() = 0;
+    // Screen and drawing.
+    /// The screen or the part of it the window covers now (the layer lays the window out for
+    /// the first answer of a program run and fits it to later ones).
+    virtual Display Screen() = 0;
     /// The surface the layer paints on and measures text with.
     virtual Canvas& Surface() = 0;
     /// An area of the surface changed: the host paints it with PaintArea (Painter.h), at once
@@ -128,47 +136,39 @@ public:
     virtual void Invalidate(const PxRect& area) = 0;
     /// What was invalidated so far reaches the screen before the next event is handled.
     virtual void Present() = 0;
-    /// A control's record changed (after the layer has noted its damage); most hosts need not
-    /// care, since the layer repaints it through Invalidate.
-    virtual void Changed(const Control& control) { (void)control; }
-    /// Whether `key` is down now: 1, 0, or -1 when the platform cannot tell. The layer asks when
-    /// the window takes input again, for keys let go where the window could not see it.
-    virtual int KeyState(int key) {
-        (void)key;
-        return -1;
-    }
+    /// Whether key `key` (a layer key code) is down now: 1 or 0, or -1 when the platform
+    /// cannot tell. The layer asks when the window takes input again, for keys let go where
+    /// the window could not see them (in a dialog, say).
+    virtual int KeyState(int key) = 0;
 
-    // Dialogs.
-    /// Shows a popup menu at the pointer; answers the chosen item's index or -1.
-    virtual int PopupMenu(const std::vector<std::string>& items) = 0;
-    /// A Yes/No question, modal to the program at least; true on Yes.
-    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
-    /// An input box; answers the typed text, empty on cancel.
-    virtual std::string InputBox(const std::string& prompt, const std::string& title) = 0;
-    /// Reports an error that ends the program.
-    virtual void ReportFatal(const std::string& text) = 0;
+    // Dialogs, each modal; the layer has painted the board first and takes no input meanwhile.
+    /// A popup menu at device pixel (x, y) of the surface; `items` are menu texts (an
+    /// ampersand doubled, as menus that mark a shortcut with one read them). Answers the chosen
+    /// item's index or -1.
+    virtual int PopupMenu(const std::vector<std::string>& items, double x, double y) = 0;
+    /// A Yes/No question, modal to the program at least, its text in lines; true on Yes.
+    virtual bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) = 0;
+    /// An input box with a prompt in lines; answers the typed text, empty on cancel.
+    virtual std::string InputBox(const std::string& title,
+                                 const std::vector<std::string>& lines) = 0;
+    /// Shows an error that ends the program (the layer has written it to stderr already).
+    virtual void ShowError(const std::string& title, const std::vector<std::string>& lines) = 0;
     /// Shows `title` as the window's title, where the platform shows one (a task bar, a tab);
     /// the page also writes the current island (tk::Island) into its address.
     virtual void SetTitle(const std::string& title) = 0;
 
     // Time and events.
-    /// Handles every pending window event; blocks at most about a millisecond when idle.
-    virtual void PumpEvents() = 0;
-    /// As PumpEvents, for a pause that ends at `deadline` (a Clock reading): a host may wait
-    /// for the next event up to that time instead of about a millisecond.
-    virtual void PumpEventsUntil(double deadline) {
-        (void)deadline;
-        PumpEvents();
-    }
+    /// Handles every pending window event, then waits for the next one until the Clock reads
+    /// `until` at the latest (not at all when that time has come) and handles what came.
+    virtual void WaitEvents(double until) = 0;
     /// A monotonic clock in seconds.
     virtual double Clock() = 0;
 
-    // Files.
+    // Files and ending.
     /// The program's own directory.
     virtual std::string AppPath() = 0;
-
-    // Ending.
-    /// Asks the platform to end the program once the current event unwinds.
+    /// Leaves the platform's event loop with `exitCode` once the current event unwinds (the
+    /// layer asks once).
     virtual void Quit(int exitCode) = 0;
 };
 
@@ -212,11 +212,33 @@ void DoEventsUntil(double deadline);
 /// Monotonic seconds.
 double Timer();
 
+/// The width of the screen the window is laid out for, in twips: the host's screen as first
+/// reported in this program run.
+float ScreenWidth();
+/// Its height in twips.
+float ScreenHeight();
+/// The host's surface changed size or scale, or is shown first: the layer lays the view out
+/// anew, the screen the window was laid out for scaled to fit the surface, centred, in the
+/// surface's device pixels (rounded up to whole ones).
+void SurfaceChanged();
+/// Where the screen the window was laid out for shows on the surface (device pixels); the
+/// margins around it show the form's colour and take no press.
+PxRect ScreenRect();
+/// Forgets the screen laid out for (a new program run on the in-memory host).
+void ResetScreen();
+/// The lines a text shows in a dialog or on a label: split at "\r\n", a lone CR or LF shown as a
+/// blank.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // Dialogs: the host's, with the changes so far painted first, since a dialog's own event loop
 // paints the board while it waits. While one is open the window takes no input; keys let go
 // meanwhile come up once it has closed.
 /// The popup menu at the pointer; answers the chosen item's index or -1.
 int PopupMenu(const std::vector<std::string>& items);
+/// A menu item's text as a host's menu takes it: an ampersand doubled, so that it shows as one.
+std::string MenuText(const std::string& item);
+/// True while one of the host's dialogs (a menu, a question, an input box, an error) is open.
+bool DialogOpen();
 /// A Yes/No question, modal to the program at least; true on Yes.
 bool AskYesNo(const std::string& title, const std::string& text);
 /// An input box; answers the typed text, empty on cancel.

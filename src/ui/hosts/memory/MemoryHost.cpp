@@ -101,6 +101,7 @@ MemoryHost::~MemoryHost() {
 }
 
 void MemoryHost::ApplyView() {
+    ResetScreen();
     View v;
     v.Scale = 1.0 / 15.0;
     v.Width = widthPx_;
@@ -301,11 +302,11 @@ bool MemoryHost::PopupOnTile(int index, int menuChoice, const std::string& input
 // ---------------------------------------------------------------------------------------------
 // Host.
 
-float MemoryHost::ScreenWidth() { return static_cast<float>(widthPx_) * 15.0f; }
-float MemoryHost::ScreenHeight() { return static_cast<float>(heightPx_) * 15.0f; }
+Display MemoryHost::Screen() { return {static_cast<double>(widthPx_), static_cast<double>(heightPx_), 1.0}; }
 
 void MemoryHost::Invalidate(const PxRect& area) {
     AddBounded(Invalidated, area, 256);
+    NoteMessage();
 }
 
 void MemoryHost::Paint() {
@@ -326,19 +327,31 @@ void MemoryHost::PaintAll() {
 
 void MemoryHost::Present() { ++Refreshes; }
 
-void MemoryHost::Changed(const Control& control) {
-    if (control.KindOf() != Control::Kind::Label || control.Name() != "lMessages")
+void MemoryHost::NoteMessage() {
+    const Control* control = FindControl("lMessages");
+    if (!control || control->KindOf() != Control::Kind::Label)
         return;
-    const auto& label = static_cast<const Label&>(control);
+    const auto& label = static_cast<const Label&>(*control);
     if (label.Caption() != lastMessage_) {
         lastMessage_ = label.Caption();
         MessageLog.push_back(lastMessage_);
     }
 }
 
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\r\n" : "") + lines[i];
+    return text;
+}
+
+} // namespace
+
 int MemoryHost::KeyState(int) { return KeyStateAnswer; }
 
-int MemoryHost::PopupMenu(const std::vector<std::string>& items) {
+int MemoryHost::PopupMenu(const std::vector<std::string>& items, double, double) {
     ++MenusShown;
     if (OnDialog)
         OnDialog("menu");
@@ -349,8 +362,8 @@ int MemoryHost::PopupMenu(const std::vector<std::string>& items) {
     return choice >= 0 && choice < static_cast<int>(items.size()) ? choice : -1;
 }
 
-bool MemoryHost::AskYesNo(const std::string& title, const std::string& text) {
-    Questions.push_back({title, text});
+bool MemoryHost::AskYesNo(const std::string& title, const std::vector<std::string>& lines) {
+    Questions.push_back({title, Joined(lines)});
     if (OnDialog)
         OnDialog("question");
     if (YesNoAnswers.empty())
@@ -360,8 +373,8 @@ bool MemoryHost::AskYesNo(const std::string& title, const std::string& text) {
     return yes;
 }
 
-std::string MemoryHost::InputBox(const std::string& prompt, const std::string& title) {
-    Inputs.push_back({title, prompt});
+std::string MemoryHost::InputBox(const std::string& title, const std::vector<std::string>& lines) {
+    Inputs.push_back({title, Joined(lines)});
     if (OnDialog)
         OnDialog("input");
     if (InputAnswers.empty())
@@ -371,15 +384,15 @@ std::string MemoryHost::InputBox(const std::string& prompt, const std::string& t
     return s;
 }
 
-void MemoryHost::ReportFatal(const std::string& text) {
-    FatalReports.push_back(text);
+void MemoryHost::ShowError(const std::string&, const std::vector<std::string>& lines) {
+    FatalReports.push_back(Joined(lines));
     if (OnDialog)
         OnDialog("fatal");
 }
 
 void MemoryHost::SetTitle(const std::string& title) { Title = title; }
 
-void MemoryHost::PumpEvents() {
+void MemoryHost::WaitEvents(double) {
     ++Pumps;
     NowMicros += PumpStepMicros;
     if (OnPump)

@@ -136,19 +136,17 @@ public:
     int KeyStateAnswer = -1;
 
     // Host.
-    float ScreenWidth() override;
-    float ScreenHeight() override;
+    Display Screen() override;
     tk::Canvas& Surface() override { return Canvas; }
     void Invalidate(const PxRect& area) override;
     void Present() override;
-    void Changed(const Control& control) override;
     int KeyState(int key) override;
-    int PopupMenu(const std::vector<std::string>& items) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string InputBox(const std::string& prompt, const std::string& title) override;
-    void ReportFatal(const std::string& text) override;
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
-    void PumpEvents() override;
+    void WaitEvents(double until) override;
     double Clock() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
@@ -157,6 +155,8 @@ private:
     bool Click(const input::Target& target, int button);
     bool Hover(const input::Target& target);
     void ApplyView();
+    /// Notes the message line's text when it reaches the surface, if it is new.
+    void NoteMessage();
     int widthPx_, heightPx_;
     std::uint64_t seed_;
     std::string appPath_;

@@ -1,7 +1,6 @@
-// The game's one window: frameless, covering the screen, painted by the layer and feeding its input router.
+// The game's one window: frameless, covering the screen, painted by the layer and feeding its input
+// router.
 #pragma once
-
-#include <functional>
 
 #include <QWidget>
 
@@ -12,15 +11,12 @@ namespace tk::qt {
 class QtCanvas;
 
 /// The top-level window of the program's form. It is one widget: the layer paints the board
-/// and the panel on it through `canvas`, and its mouse, key and focus events go to the
-/// layer's input router at device pixels. After each event `afterEvent` runs (the host puts
-/// what the event changed on the screen).
+/// and the panel on it through `canvas`, and its mouse, key and focus events go to the layer
+/// at device pixels.
 class FormWindow : public QWidget {
 public:
-    FormWindow(QtCanvas& canvas, std::function<void()> afterEvent);
+    explicit FormWindow(QtCanvas& canvas);
 
-    /// Gives the layer the window's surface: its size and scale in device pixels.
-    void ApplyView();
     /// Schedules a repaint of `area` (device pixels): the logical pixels it meets.
     void Invalidate(const tk::PxRect& area);
     /// Paints what is scheduled now and puts it on the screen.
@@ -41,13 +37,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    /// The window has the keyboard (again): the router hears of it once.
-    void TakeFocus();
-
+    /// A mouse event at device pixels, to the layer.
+    void Pointer(QMouseEvent& event);
     QtCanvas& canvas_;
-    std::function<void()> afterEvent_;
-    qreal ratio_ = 1;      // device pixels per logical pixel, as last given to the layer
-    bool hasFocus_ = true; // what the router was last told of the keyboard focus
 };
 
 } // namespace tk::qt

@@ -1,123 +1,83 @@
-// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock and event loop.
+// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock
+// and event loop.
 #include "ui/hosts/qt/QtHost.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QCursor>
 #include <QDir>
-#include <QEventLoop>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QThread>
 
 #include "ui/hosts/qt/FormWindow.h"
 #include "ui/hosts/qt/QtSupport.h"
-#include "ui/toolkit/Input.h"
+#include "ui/toolkit/Platform.h"
 
 namespace tk {
 
 namespace {
 
-// The game was drawn with Windows fonts; where they are missing, metric-compatible or
-// look-alike free fonts stand in, at the same sizes in points.
-void InstallFontSubstitutes() {
-    const QStringList families = QFontDatabase::families();
-    const auto has = [&](const char* family) {
-        return families.contains(QLatin1String(family), Qt::CaseInsensitive);
-    };
-    if (!has("Times New Roman"))
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                  QStringLiteral("Liberation Serif"));
-    if (!has("Comic Sans MS"))
-        QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+QString Joined(const std::vector<std::string>& lines) {
+    QStringList out;
+    for (const std::string& line : lines)
+        out << QString::fromStdString(line);
+    return out.join(QLatin1Char('\n'));
 }
 
-QScreen* Screen() { return QGuiApplication::primaryScreen(); }
-
-// A message box can only be answered where someone can see it.
-bool DisplayUsable() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
-    return !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen"));
+// Dialogs of the game come before everything else on the desktop, the full-screen window too;
+// no parent, since the window may be disabled meanwhile. (QWidget's own modality setter:
+// QMessageBox's resets the window flags.)
+int Exec(QDialog& dialog) {
+    QWidget& widget = dialog;
+    widget.setWindowFlags(widget.windowFlags() | Qt::WindowStaysOnTopHint);
+    widget.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec();
 }
 
-// Dialogs of the game come before everything else on the desktop, the full-screen window too.
-void OnTop(QWidget& dialog) {
-    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
-    dialog.setWindowModality(Qt::ApplicationModal);
+QRect ScreenGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
-
-// While a dialog or menu of the program has the keyboard, the key releases it sees reach the
-// input router: the key held to open the hidden menu is mostly let go there, and without this
-// the game would think it held for good.
-class ModalKeyWatch : public QObject {
-public:
-    ModalKeyWatch() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ModalKeyWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    ModalKeyWatch(const ModalKeyWatch&) = delete;
-    ModalKeyWatch& operator=(const ModalKeyWatch&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Qt offers one key event to several receivers in turn; the router takes a release
-        // once, for a key it saw go down.
-        if (event->type() == QEvent::KeyRelease) {
-            const auto& key = *static_cast<QKeyEvent*>(event);
-            if (!key.isAutoRepeat())
-                tk::input::KeyUp(qt::KeyCode(key), qt::ShiftState(key.modifiers()));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
 QtHost::QtHost() {
-    InstallFontSubstitutes();
+    platform::ResetPlatform();
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    wake_.setInterval(1);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 QtHost::~QtHost() {
+    QCoreApplication::instance()->removeEventFilter(this);
     if (HasHost() && &host() == this)
         SetHost(nullptr);
     window_.reset();
 }
 
 void QtHost::BuildWindow() {
-    window_ = std::make_unique<qt::FormWindow>(canvas_, [this] { PaintChanges(); });
-    const QRect screen = Screen() ? Screen()->geometry() : QRect(0, 0, 1024, 768);
-    window_->setGeometry(screen);
-    window_->ApplyView();
+    window_ = std::make_unique<qt::FormWindow>(canvas_);
+    window_->setGeometry(ScreenGeometry());
+    SurfaceChanged();
     window_->setWindowTitle(QString::fromStdString(title_));
 }
 
 void QtHost::ShowWindow() {
     if (!window_)
         return;
-    const QRect screen = Screen() ? Screen()->geometry() : window_->geometry();
-    window_->setGeometry(screen);
     window_->showFullScreen();
     // Without a window manager a full-screen request alone leaves the window at its old size.
-    window_->setGeometry(screen);
-    window_->ApplyView();
+    window_->setGeometry(ScreenGeometry());
+    SurfaceChanged();
     // Without a screen there is nothing to raise, and the offscreen platform says so on stderr.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         window_->raise();
@@ -128,12 +88,13 @@ void QtHost::ShowWindow() {
 
 QWidget* QtHost::Window() const { return window_.get(); }
 
-float QtHost::ScreenWidth() {
-    return Screen() ? static_cast<float>(Screen()->geometry().width()) * 15.0f : 0.0f;
-}
-
-float QtHost::ScreenHeight() {
-    return Screen() ? static_cast<float>(Screen()->geometry().height()) * 15.0f : 0.0f;
+Display QtHost::Screen() {
+    const QRect r = window_ ? window_->rect() : ScreenGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = window_  ? window_->devicePixelRatioF()
+                         : screen ? screen->devicePixelRatio()
+                                  : 1;
+    return {static_cast<double>(r.width()), static_cast<double>(r.height()), ratio};
 }
 
 void QtHost::Invalidate(const PxRect& area) {
@@ -143,92 +104,66 @@ void QtHost::Invalidate(const PxRect& area) {
 }
 
 void QtHost::Present() {
-    // Everything that changed is painted and put on the screen in one go. Inside a window
-    // event the paint waits until the game next lets the window run: the end of the event, a
-    // pause or a dialog, each of which shows it before anything else happens. Painting at
-    // every call instead cost each click a paint, a flush and a round trip to the X server
-    // per Refresh, for pixels that the next one covered again at once.
-    refreshHeld_ = true;
-    if (!InEvent())
-        PaintChanges();
-}
-
-void QtHost::PaintHeldRefresh() {
-    if (refreshHeld_)
-        PaintChanges();
-}
-
-void QtHost::PaintChanges() {
-    refreshHeld_ = false;
-    if (window_)
+    // Inside a window event the paint waits until the game next lets Qt run (the end of the
+    // event, a pause or a dialog, each of which paints first): painting at every call cost a
+    // click a paint, a flush and a round trip to the X server per Refresh, for pixels that the
+    // next one covered again at once.
+    if (window_ && !InEvent())
         window_->PaintNow();
 }
 
-int QtHost::PopupMenu(const std::vector<std::string>& items) {
-    PaintHeldRefresh();
-    // No parent, as for the dialogs: the menu must not depend on the window's state.
+bool QtHost::eventFilter(QObject* watched, QEvent* event) {
+    // Qt offers one key event to several receivers in turn: the set holds each key once.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto& e = *static_cast<QKeyEvent*>(event);
+        const int key = qt::KeyCode(e);
+        down_.erase(std::remove(down_.begin(), down_.end(), key), down_.end());
+        if (type == QEvent::KeyPress || e.isAutoRepeat())
+            down_.push_back(key);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int QtHost::PopupMenu(const std::vector<std::string>& items, double x, double y) {
     QMenu menu;
     std::vector<QAction*> actions;
-    for (const std::string& item : items) {
-        // Menu texts are plain: an ampersand is not a mnemonic.
-        QString text = QString::fromStdString(item);
-        text.replace(QLatin1Char('&'), QLatin1String("&&"));
-        actions.push_back(menu.addAction(text));
-    }
-    ModalKeyWatch keys;
-    double x = 0, y = 0;
-    input::PointerPosition(x, y);
+    for (const std::string& item : items)
+        actions.push_back(menu.addAction(QString::fromStdString(item)));
     QPoint at = QCursor::pos();
     if (window_) {
         const qreal ratio = window_->devicePixelRatioF();
         at = window_->mapToGlobal(QPointF(x / ratio, y / ratio)).toPoint();
     }
-    QAction* chosen = menu.exec(at);
-    for (std::size_t i = 0; i < actions.size(); ++i)
-        if (actions[i] == chosen)
-            return static_cast<int>(i);
-    return -1;
+    const auto chosen = std::find(actions.begin(), actions.end(), menu.exec(at));
+    return chosen == actions.end() ? -1 : static_cast<int>(chosen - actions.begin());
 }
 
-bool QtHost::AskYesNo(const std::string& title, const std::string& text) {
-    PaintHeldRefresh();
-    // No parent: the window may be disabled while the question is asked.
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
-                    qt::TextLines(text).join(QLatin1Char('\n')),
+bool QtHost::AskYesNo(const std::string& title, const std::vector<std::string>& lines) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), Joined(lines),
                     QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
-    OnTop(box);
-    ModalKeyWatch keys;
-    return box.exec() == QMessageBox::Yes;
+    return Exec(box) == QMessageBox::Yes;
 }
 
-std::string QtHost::InputBox(const std::string& prompt, const std::string& title) {
-    PaintHeldRefresh();
+std::string QtHost::InputBox(const std::string& title, const std::vector<std::string>& lines) {
     QInputDialog dialog;
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdString(title));
-    dialog.setLabelText(qt::TextLines(prompt).join(QLatin1Char('\n')));
+    dialog.setLabelText(Joined(lines));
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    dialog.setTextValue(QString());
-    OnTop(dialog);
-    ModalKeyWatch keys;
-    if (dialog.exec() != QDialog::Accepted)
+    if (Exec(dialog) != QDialog::Accepted)
         return {};
     return dialog.textValue().toStdString();
 }
 
-void QtHost::ReportFatal(const std::string& text) {
-    std::fprintf(stderr, "morva: %s\n", text.c_str());
-    std::fflush(stderr);
-    if (DisplayUsable()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Morva"),
-                        QString::fromStdString(text), QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        OnTop(box);
-        box.exec();
-    }
+void QtHost::ShowError(const std::string& title, const std::vector<std::string>& lines) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), Joined(lines),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    Exec(box);
 }
 
 void QtHost::SetTitle(const std::string& title) {
@@ -237,42 +172,17 @@ void QtHost::SetTitle(const std::string& title) {
         window_->setWindowTitle(QString::fromStdString(title));
 }
 
-void QtHost::PumpEvents() {
-    // A refresh held inside the event needs no paint of its own here: the layer has asked for
-    // the repaint before the pump, and Qt hands out its posted events, the repaint among
-    // them, before anything else the pump handles.
+void QtHost::WaitEvents(double until) {
+    // The first round also paints what the event asked to show: Qt hands out its posted
+    // events, the repaint among them, before anything else.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // With nothing pending, wait for the next event or the timer, whichever comes first: a
-    // pause of the game then sleeps instead of spinning while the window keeps painting.
-    wake_.start(1);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    wake_.stop();
-}
-
-void QtHost::PumpEventsUntil(double deadline) {
-    // As in PumpEvents, the first round paints what the event refreshed.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Sleep until the next event or the end of the pause. Each wake-up costs the processor
-    // far more than handling the events, so a pause sleeps in one piece. Timers count whole
-    // milliseconds and fire up to about one late, so the sleep ends a millisecond early; the
-    // last moment is slept through precisely (quick pumps there would spin, and an opponents'
-    // round holds dozens of pauses), and the caller's next pump handles what came meanwhile.
-    const double left = deadline - Clock();
+    const double left = until - Clock();
     if (!(left > 0))
         return;
-    if (left < 0.002) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(left));
-        return;
-    }
-    const int ms = static_cast<int>(std::min(left, 3600.0) * 1000.0) - 1;
-    wake_.start(ms);
+    // Sleep until the next event or the time, in one piece (timers count whole milliseconds).
+    wake_.start(std::max(1, static_cast<int>(std::min(left, 3600.0) * 1000.0)));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
-}
-
-double QtHost::Clock() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string QtHost::AppPath() {
@@ -284,10 +194,6 @@ std::string QtHost::AppPath() {
 }
 
 void QtHost::Quit(int exitCode) {
-    if (quitRequested_)
-        return;
-    quitRequested_ = true;
-    quitCode_ = exitCode;
     if (window_)
         window_->close();
     // Outside a running event loop (the load event, tests) there is nothing to leave, and an

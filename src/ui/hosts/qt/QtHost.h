@@ -1,6 +1,9 @@
-// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock and event loop.
+// The real program's host: the toolkit layer's window as one Qt 6 widget, and Qt's dialogs, clock
+// and event loop.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,9 +25,9 @@ class FormWindow;
 /// The host of the real program. Needs a QApplication; make it the active host with SetHost,
 /// lay out the controls (the program's start-up), then BuildWindow, the load event and
 /// ShowWindow.
-class QtHost : public Host {
+class QtHost : public Host, private QObject {
 public:
-    /// A host with no window yet; maps the game's fonts to installed ones where missing.
+    /// A host with no window yet.
     QtHost();
     ~QtHost() override;
     QtHost(const QtHost&) = delete;
@@ -34,46 +37,38 @@ public:
     void BuildWindow();
     /// Shows the window frameless over the whole primary screen, holding the keyboard focus.
     void ShowWindow();
-
     /// The top-level window (null before BuildWindow).
     QWidget* Window() const;
-    /// True once Quit was called, and the exit status it was given.
-    bool QuitRequested() const { return quitRequested_; }
-    int QuitCode() const { return quitCode_; }
 
-    // Host: each service as ui/toolkit/Toolkit.h describes it.
-    float ScreenWidth() override;
-    float ScreenHeight() override;
+    // Host: each primitive as ui/toolkit/Toolkit.h describes it.
+    Display Screen() override;
     Canvas& Surface() override { return canvas_; }
     void Invalidate(const PxRect& area) override;
     void Present() override;
-    int PopupMenu(const std::vector<std::string>& items) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string InputBox(const std::string& prompt, const std::string& title) override;
-    void ReportFatal(const std::string& text) override;
+    int KeyState(int key) override { return std::count(down_.begin(), down_.end(), key) ? 1 : 0; }
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
-    void PumpEvents() override;
-    void PumpEventsUntil(double deadline) override;
-    double Clock() override;
+    void WaitEvents(double until) override;
+    double Clock() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
 private:
-    /// Paints and puts on the screen everything that changed so far if a Refresh inside the
-    /// current window event asked for it (a dialog shows it before it opens).
-    void PaintHeldRefresh();
-    /// Paints and puts on the screen everything that changed so far, in one go; runs at the
-    /// end of every window event, so that what the event changed shows before the next one.
-    void PaintChanges();
+    /// Every key event of the program, a dialog's too: which keys are down (KeyState).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     qt::QtCanvas canvas_;
     std::unique_ptr<qt::FormWindow> window_;
-    QTimer wake_; // wakes an idle event pump after about a millisecond, or at a pause's deadline
+    QTimer wake_;                 // ends a wait for events at its time
+    std::vector<int> down_;       // the keys down, as the key events told
     std::string title_ = "Morva"; // the window's title, also for a window built later
-    std::string appPath_; // the program's directory, once asked for
-    bool refreshHeld_ = false; // a Refresh inside a window event waits for its end
-    bool quitRequested_ = false;
-    int quitCode_ = 0;
+    std::string appPath_;         // the program's directory, once asked for
 };
 
 } // namespace tk

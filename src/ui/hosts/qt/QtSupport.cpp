@@ -2,13 +2,15 @@
 #include "ui/hosts/qt/QtSupport.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "ui/toolkit/Platform.h"
 
 namespace tk::qt {
 
@@ -19,18 +21,15 @@ struct NativePicture {
     QImage natural;
 };
 
+// The picture as an image: opaque pictures become RGB32, which the raster engine blits without
+// blending.
 QImage ConvertPicture(const tk::Picture& picture) {
     const int w = picture.Width, h = picture.Height;
     if (w <= 0 || h <= 0 ||
         picture.Pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
         return {};
-    bool opaque = true;
-    for (std::uint32_t px : picture.Pixels)
-        if ((px >> 24) != 0xFFu) {
-            opaque = false;
-            break;
-        }
-    // Opaque pictures become RGB32, which the raster engine blits without blending.
+    const bool opaque = std::all_of(picture.Pixels.begin(), picture.Pixels.end(),
+                                    [](std::uint32_t px) { return (px >> 24) == 0xFFu; });
     QImage image(w, h, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         std::memcpy(image.scanLine(y), picture.Pixels.data() + static_cast<std::size_t>(y) * w,
@@ -47,41 +46,32 @@ NativePicture& NativeOf(const tk::Picture& picture) {
     return *static_cast<NativePicture*>(picture.Native.get());
 }
 
+// Qt's keys and the layer's codes for them, where they are not the same number.
+constexpr std::pair<int, int> Keys[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9},  {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
+    {Qt::Key_Pause, 19},    {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},  {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},      {Qt::Key_Home, 36},    {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},    {Qt::Key_Down, 40},    {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46}};
+
 } // namespace
 
 int ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
+    return button == Qt::LeftButton     ? 1
+           : button == Qt::RightButton  ? 2
+           : button == Qt::MiddleButton ? 4
+                                        : 0;
 }
 
 int ButtonState(Qt::MouseButtons buttons) {
-    int code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
+    return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
+           ((buttons & Qt::MiddleButton) ? 4 : 0);
 }
 
 int ShiftState(Qt::KeyboardModifiers modifiers) {
-    int code = 0;
-    if (modifiers & Qt::ShiftModifier)
-        code |= 1;
-    if (modifiers & Qt::ControlModifier)
-        code |= 2;
-    if (modifiers & Qt::AltModifier)
-        code |= 4;
-    return code;
+    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+           ((modifiers & Qt::AltModifier) ? 4 : 0);
 }
 
 int KeyCode(const QKeyEvent& event) {
@@ -92,75 +82,28 @@ int KeyCode(const QKeyEvent& event) {
         return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        break;
-    }
-    // Any other key still counts as a key; the game only asks whether one is held.
-    return key > 0 && key < 0x100 ? key : 0;
+    for (const auto& [qtKey, code] : Keys)
+        if (qtKey == key)
+            return code;
+    // Any other key by the character it types, or none: Qt's own codes mean other keys here.
+    const QString text = event.text();
+    return text.size() == 1 ? tk::platform::KeyOfCharacter(text.at(0).unicode()) : 0;
 }
 
 QColor ToQColor(tk::Colour colour) { return QColor(static_cast<QRgb>(colour & 0xFFFFFFu)); }
 
 QFont ToQFont(const tk::FontPx& font) {
     QFont f = QApplication::font();
+    // The game's font where it is installed, else the layer's stand-in.
     if (!font.Family.empty())
-        f.setFamily(QString::fromStdString(font.Family));
+        f.setFamilies({QString::fromStdString(font.Family),
+                       QString::fromStdString(tk::StandInFamily(font.Family))});
     // In points at the screen's logical resolution, which Qt measures and draws text with:
     // that many points are the em size asked for.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     f.setPointSizeF(std::max<qreal>(0.5, font.Pixels * 72.0 / dpi));
     return f;
-}
-
-QStringList TextLines(const std::string& text) {
-    QStringList lines = QString::fromStdString(text).split(QStringLiteral("\r\n"));
-    for (QString& line : lines) {
-        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    return lines;
 }
 
 const QImage& NaturalImage(const tk::Picture& picture) { return NativeOf(picture).natural; }

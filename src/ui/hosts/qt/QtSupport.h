@@ -1,14 +1,11 @@
 // Small helpers of the Qt host: event codes, colours, fonts, texts and pictures in Qt's terms.
 #pragma once
 
-#include <string>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
-#include <QSize>
-#include <QStringList>
 
 #include "ui/toolkit/Toolkit.h"
 
@@ -20,8 +17,7 @@ int ButtonCode(Qt::MouseButton button);
 int ButtonState(Qt::MouseButtons buttons);
 /// The game's shift state (shift 1, control 2, alt 4).
 int ShiftState(Qt::KeyboardModifiers modifiers);
-/// The game's key code for a key event: Windows virtual-key numbering for the keys the game
-/// names, any other key below 256 as Qt numbers it, 0 beyond.
+/// The layer's key code for a key event (tk::platform); 0 for a key it has none for.
 int KeyCode(const QKeyEvent& event);
 
 /// A colour 0xRRGGBB as an opaque QColor.
@@ -29,8 +25,6 @@ QColor ToQColor(tk::Colour colour);
 /// The Qt font for a game font at an em size in device pixels; an empty family means the
 /// application's default font.
 QFont ToQFont(const tk::FontPx& font);
-/// The lines of a text, broken at "\r\n"; a lone CR or LF shows as a blank (for the dialogs).
-QStringList TextLines(const std::string& text);
 
 /// The picture as an image at its own size (converted once and kept in its Native slot);
 /// a null image for an empty picture.

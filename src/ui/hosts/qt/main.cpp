@@ -9,9 +9,6 @@
 #include "ui/frmMain.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/toolkit/Services.h"
-#ifdef MORVA_BENCH_HOOKS
-#include "ui/hosts/qt/BenchHooks.h"
-#endif
 
 namespace {
 
@@ -57,9 +54,6 @@ int main(int argc, char* argv[]) {
     tk::Deliver(frmMain::Form_Load);
     if (tk::Ended())
         return tk::ExitCode();
-#ifdef MORVA_BENCH_HOOKS
-    tk::qt::InstallBenchHooks(*host.Window());
-#endif
     host.ShowWindow();
     const int status = QApplication::exec();
     const int code = tk::Ended() ? tk::ExitCode() : status;

@@ -14,12 +14,8 @@ extern "C" {
 double js_page_width();
 /// The page's height in CSS pixels.
 double js_page_height();
-/// Sizes the canvas's backing store to the page at the device pixel ratio.
-void js_canvas_fit();
-/// The canvas's width in device pixels.
-int js_canvas_width();
-/// The canvas's height in device pixels.
-int js_canvas_height();
+/// Sizes the canvas's backing store to `width` x `height` device pixels, shown over the page.
+void js_canvas_fit(int width, int height);
 /// Device pixels per CSS pixel.
 double js_pixel_ratio();
 
@@ -37,12 +33,8 @@ int js_picture_shared(int width, int height, int source);
 int js_picture_new(const std::uint8_t* rgba, int width, int height, int source);
 /// Forgets a picture handle.
 void js_picture_free(int id);
-/// Draws a picture stretched to a rectangle, nearest neighbour, only inside the clip
-/// rectangle (cx, cy, cw, ch).
-void js_draw_picture(int id, double x, double y, double w, double h, double cx, double cy,
-                     double cw, double ch);
-/// Draws `count` pictures, each as five numbers: handle, x, y, width, height (as
-/// js_draw_picture, within the clip in force).
+/// Draws `count` pictures, each as five numbers: handle, x, y, width, height (copied at their
+/// own size, within the clip in force).
 void js_draw_pictures(const double* items, int count);
 /// Draws one line of text with its line box's top left corner at (x, y), only inside the clip
 /// rectangle (cx, cy, cw, ch). `family` is the game's font name, `sizePx` the em size.
@@ -56,10 +48,9 @@ void js_measure_text(const char* line, const char* family, double sizePx, double
 /// `timeoutMs` for one (forever when negative, not at all when 0); answers 0 when none came.
 /// Suspends.
 int js_wait_event(double timeoutMs, double* event);
-/// Takes the next key let go while an overlay had the keyboard into `event` (as
-/// js_wait_event); answers 0 when there is none.
-int js_take_dialog_key(double* event);
-/// Shows a popup menu (items split at "\n") at a point in CSS pixels; answers the item's
+/// Whether the key with code `key` is down now, as the page's key events tell (1 or 0).
+int js_key_state(int key);
+/// Shows a popup menu (menu texts, an ampersand doubled, split at "\n") at a point in CSS pixels; answers the item's
 /// index, or -1 when it is closed without a choice. Suspends.
 int js_popup_menu(const char* items, double x, double y);
 /// Asks a Yes/No question; answers 1 on Yes. Suspends.

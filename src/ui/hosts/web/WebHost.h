@@ -3,34 +3,29 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ui/toolkit/Toolkit.h"
 
 namespace tk {
 
-/// The layer's drawing primitives on the page's canvas, in its device pixels. Pictures are
-/// batched and go to the page in one call; the batch is drawn before anything that may lie
-/// over it (a fill, a text, a picture with a clip of its own), so the order stays the layer's.
+/// The layer's drawing primitives on the page's canvas, in its device pixels; the pictures of
+/// one call go to the page in one call.
 class WebCanvas : public Canvas {
 public:
-    /// Starts painting `area`: nothing drawn until the next Flush leaves it.
+    /// Starts painting `area`: nothing drawn until End leaves it.
     void Begin(const PxRect& area);
+    /// Ends painting the area.
+    void End();
     void FillRect(const PxRect& r, Colour colour) override;
     void DrawPictures(const PlacedPicture* pictures, std::size_t count,
                       const PxRect& clip) override;
     void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
                   const PxRect& clip) override;
     TextSize MeasureText(const std::string& line, const FontPx& font) override;
-    void Flush() override;
 
 private:
-    void DrawBatch();
-    PxRect area_;
-    bool open_ = false;
     std::vector<double> batch_; // handle, x, y, width, height of each picture to draw
-    std::unordered_map<std::string, TextSize> measured_; // the page's answers, kept
 };
 
 /// The host of the WebAssembly build. Make it the active host, lay out the controls, run the
@@ -45,41 +40,33 @@ public:
     /// the page over a fresh game.
     void ReadAddress();
 
-    /// Delivers queued events to the layer's input router until the game ends. When the page
-    /// changes size, the window is drawn scaled to fit it (tk::View), input mapped alike; the
-    /// margins around it show the form's background and take no press.
+    /// Handles the page's queued events until the game ends. When the page changes size, the
+    /// layer fits the window laid out for its first size to it (tk::SurfaceChanged).
     void Run();
 
-    // Host: each service as ui/toolkit/Toolkit.h describes it.
-    float ScreenWidth() override;
-    float ScreenHeight() override;
+    /// Lays the surface out for the page as it is now and sizes the canvas to it.
+    void FitView();
+
+    // Host: each primitive as ui/toolkit/Toolkit.h describes it.
+    Display Screen() override;
     Canvas& Surface() override { return canvas_; }
     void Invalidate(const PxRect& area) override;
     void Present() override;
-    int PopupMenu(const std::vector<std::string>& items) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string InputBox(const std::string& prompt, const std::string& title) override;
-    void ReportFatal(const std::string& text) override;
+    int KeyState(int key) override;
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
-    void PumpEvents() override;
-    void PumpEventsUntil(double deadline) override;
+    void WaitEvents(double until) override;
     double Clock() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
 private:
-    void FitView();
-    void Paint();
     void Handle(const double* event);
-    void HandleAll();
-    void TakeDialogKeys();
 
     WebCanvas canvas_;
-    std::vector<PxRect> pending_; // areas invalidated and not yet painted
-    double layoutWidth_ = 0, layoutHeight_ = 0; // CSS pixels the window was laid out for
-    PxRect screen_; // where that screen shows on the canvas, scaled to fit
-    int marginPresses_ = 0; // buttons that went down in the margins around it, not yet up
-    bool quit_ = false;
 };
 
 } // namespace tk

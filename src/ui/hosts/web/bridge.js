@@ -5,7 +5,6 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     ctx: null,
     measure: null,
-    dpr: 1,
     pictures: {},
     bySource: {},
     nextId: 1,
@@ -138,27 +137,21 @@ mergeInto(LibraryManager.library, {
   js_page_height: function() { return document.documentElement.clientHeight || window.innerHeight; },
 
   js_canvas_fit__deps: ['$MorvaPage'],
-  js_canvas_fit: function() {
+  js_canvas_fit: function(width, height) {
     // The module has started: what comes before is download and compilation.
     if (!MorvaPage.canvas) performance.mark('morva-main');
     var c = MorvaPage.canvas = MorvaPage.page().canvas;
     var w = document.documentElement.clientWidth || window.innerWidth;
     var h = document.documentElement.clientHeight || window.innerHeight;
-    MorvaPage.dpr = window.devicePixelRatio || 1;
     c.style.width = w + 'px';
     c.style.height = h + 'px';
-    c.width = Math.round(w * MorvaPage.dpr);
-    c.height = Math.round(h * MorvaPage.dpr);
+    c.width = width;
+    c.height = height;
     // A new size clears the context's state: the pixel art is drawn nearest neighbour.
     MorvaPage.ctx = c.getContext('2d', { alpha: false });
     MorvaPage.ctx.imageSmoothingEnabled = false;
   },
-  js_canvas_width__deps: ['$MorvaPage'],
-  js_canvas_width: function() { return MorvaPage.canvas.width; },
-  js_canvas_height__deps: ['$MorvaPage'],
-  js_canvas_height: function() { return MorvaPage.canvas.height; },
-  js_pixel_ratio__deps: ['$MorvaPage'],
-  js_pixel_ratio: function() { return MorvaPage.dpr; },
+  js_pixel_ratio: function() { return window.devicePixelRatio || 1; },
 
   js_push_clip__deps: ['$MorvaPage'],
   js_push_clip: function(x, y, w, h) {
@@ -206,18 +199,6 @@ mergeInto(LibraryManager.library, {
   },
   js_picture_free__deps: ['$MorvaPage'],
   js_picture_free: function(id) { delete MorvaPage.pictures[id]; },
-  js_draw_picture__deps: ['$MorvaPage'],
-  js_draw_picture: function(id, x, y, w, h, cx, cy, cw, ch) {
-    var p = MorvaPage.pictures[id], ctx = MorvaPage.ctx;
-    if (!p) return;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(cx, cy, cw, ch);
-    ctx.clip();
-    ctx.drawImage(p, x, y, w, h);
-    ctx.restore();
-  },
-
   js_draw_pictures__deps: ['$MorvaPage'],
   js_draw_pictures: function(items, count) {
     var ctx = MorvaPage.ctx, pictures = MorvaPage.pictures;
@@ -271,15 +252,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  js_take_dialog_key__deps: ['$MorvaPage'],
-  js_take_dialog_key: function(out) {
-    var e = MorvaPage.page().dialogKeys.shift();
-    return e ? MorvaPage.put(e, out) : 0;
-  },
+  js_key_state__deps: ['$MorvaPage'],
+  js_key_state: function(key) { return MorvaPage.page().down[key] ? 1 : 0; },
 
   js_popup_menu__deps: ['$MorvaPage'],
   js_popup_menu: function(itemsPtr, x, y) {
-    var items = UTF8ToString(itemsPtr).split('\n');
+    // Menu texts: an ampersand doubled stands for one.
+    var items = UTF8ToString(itemsPtr).split('\n').map(function(t) { return t.replace(/&&/g, '&'); });
     return Asyncify.handleSleep(function(wakeUp) {
       var menu = document.createElement('div');
       // At the pointer, kept in the window, also when the window changes size while it is open:

@@ -7,6 +7,7 @@
 int main() {
     static tk::WebHost host;
     tk::SetHost(&host);
+    host.FitView();
     host.ReadAddress();
     frmMain::CreateControls();
     tk::Deliver(frmMain::Form_Load);

@@ -5,7 +5,7 @@ Module['morva'] = (function() {
   var page = {
     canvas: document.getElementById('morva-canvas'),
     queue: [],
-    dialogKeys: [], // keys let go while an overlay had the keyboard, for the game to take
+    down: {},       // the keys down now, by code, as the key events tell (the game asks)
     blurred: false,
     waiter: null,  // wakes the game when it waits for the next event
     dialog: null,  // the open overlay: it takes the keys
@@ -41,6 +41,7 @@ Module['morva'] = (function() {
     push([Focus]);
   }
   function blurred() {
+    page.down = {};
     push([Blur]);
     page.blurred = true;
     // A blur that left the page its focus (a frame's, a test's) is over at once.
@@ -75,6 +76,7 @@ Module['morva'] = (function() {
     if (e.target === page.canvas || page.dialog) e.preventDefault();
   });
   window.addEventListener('keydown', function(e) {
+    page.down[e.keyCode] = true;
     if (page.dialog) {
       page.dialog.key(e);
       return;
@@ -84,13 +86,12 @@ Module['morva'] = (function() {
     focused();
     push([KeyDown, e.keyCode, shift(e), e.repeat ? 1 : 0]);
   });
-  // A release always reaches the game, also while an overlay has the keyboard: a key held
-  // to open the menu is mostly let go while the menu is open. The game takes those when the
-  // overlay has closed, as let go while its dialog was open.
+  // A key let go while an overlay has the keyboard (mostly the one held to open the menu) is
+  // up when the game asks, once the overlay has closed.
   window.addEventListener('keyup', function(e) {
-    if (page.ended) return;
-    if (page.dialog) page.dialogKeys.push([KeyUp, e.keyCode, shift(e)]);
-    else push([KeyUp, e.keyCode, shift(e)]);
+    delete page.down[e.keyCode];
+    if (page.ended || page.dialog) return;
+    push([KeyUp, e.keyCode, shift(e)]);
   });
   window.addEventListener('blur', blurred);
   window.addEventListener('focus', focused);

@@ -1,4 +1,5 @@
-// The game's one window on Win32: one back buffer the layer paints on, and the platform's input translated.
+// The game's one window on Win32: one back buffer the layer paints on, and the platform's input
+// translated.
 #include "ui/hosts/win32/FormWindow.h"
 
 #include <shellscalingapi.h>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "ui/toolkit/Damage.h"
-#include "ui/toolkit/Input.h"
 #include "ui/toolkit/Painter.h"
+#include "ui/toolkit/Platform.h"
 #include "ui/toolkit/windows/Wide.h"
 
 namespace tk::win {
@@ -39,9 +40,6 @@ struct NativePicture {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
-    NativePicture() = default;
-    NativePicture(const NativePicture&) = delete;
-    NativePicture& operator=(const NativePicture&) = delete;
     ~NativePicture() {
         if (dc) {
             SelectObject(dc, old);
@@ -66,32 +64,22 @@ HDC BitmapOf(const Picture& picture, HDC like) {
     if (!native->dc)
         return nullptr;
     native->old = SelectObject(native->dc, native->bitmap);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) *
+                                      static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < stride; ++x)
             pixels[static_cast<std::size_t>(y) * stride + x] =
                 picture.Pixels[static_cast<std::size_t>(y) * w + x % w] & 0x00FFFFFFu;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = stride;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    // Top row first, four bytes a pixel.
+    const BITMAPINFO info{{sizeof(BITMAPINFOHEADER), stride, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {}};
     SetDIBitsToDevice(native->dc, 0, 0, static_cast<DWORD>(stride), static_cast<DWORD>(h), 0, 0, 0,
                       static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
     return native->dc;
 }
 
 int ShiftState() {
-    int code = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        code |= 1;
-    if (GetKeyState(VK_CONTROL) < 0)
-        code |= 2;
-    if (GetKeyState(VK_MENU) < 0)
-        code |= 4;
-    return code;
+    return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+           (GetKeyState(VK_MENU) < 0 ? 4 : 0);
 }
 
 // The buttons held after the event, as the message's flags tell them: 1 left, 2 right, 4 middle.
@@ -99,16 +87,13 @@ int ButtonState(WPARAM wp) {
     return ((wp & MK_LBUTTON) ? 1 : 0) | ((wp & MK_RBUTTON) ? 2 : 0) | ((wp & MK_MBUTTON) ? 4 : 0);
 }
 
+// The primary monitor's effective dpi (96 at 100 %).
 int PrimaryDpi() {
     HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     UINT x = 0, y = 0;
     if (monitor && SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0)
         return static_cast<int>(x);
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+    return 96;
 }
 
 } // namespace
@@ -169,22 +154,15 @@ bool FormWindow::Create(HINSTANCE instance) {
         return false;
     oldBitmap_ = SelectObject(backDc_, backBitmap_);
 
-    // Device pixels per twip from the monitor's dpi; the whole surface is painted afresh.
-    View view;
-    view.Scale = dpi_ / 1440.0;
-    view.Width = screenW_;
-    view.Height = screenH_;
-    SetView(view);
-    if (const Form* form = MainForm())
-        shownEnabled_ = form->Enabled();
+    // The layer lays the surface out from the monitor's size and dpi (Win32Host::Screen).
+    SurfaceChanged();
     return true;
 }
 
 void FormWindow::Show() {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    if (shownEnabled_)
-        SetFocus(hwnd_);
+    SetFocus(hwnd_);
     FlushChanges();
     Present();
 }
@@ -205,23 +183,14 @@ void FormWindow::Present() {
         UpdateWindow(hwnd_);
 }
 
-void FormWindow::FormChanged(const Form& form) {
-    if (!hwnd_ || form.Enabled() == shownEnabled_)
-        return;
-    // Disabled, the window takes no input and goes on painting.
-    shownEnabled_ = form.Enabled();
-    EnableWindow(hwnd_, shownEnabled_ ? TRUE : FALSE);
-    if (shownEnabled_ && GetForegroundWindow() == hwnd_)
-        SetFocus(hwnd_);
-}
-
 void FormWindow::FillRect(const PxRect& r, Colour colour) {
     const RECT rect = ToRect(r);
     SetDCBrushColor(backDc_, ToColorRef(colour));
     ::FillRect(backDc_, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void FormWindow::DrawPictures(const PlacedPicture* pictures, std::size_t count, const PxRect& clip) {
+void FormWindow::DrawPictures(const PlacedPicture* pictures, std::size_t count,
+                              const PxRect& clip) {
     for (std::size_t i = 0; i < count; ++i) {
         const PlacedPicture& p = pictures[i];
         HDC bitmap = BitmapOf(*p.Shown, backDc_);
@@ -286,24 +255,19 @@ TextSize FormWindow::MeasureText(const std::string& line, const FontPx& font) {
 void FormWindow::Pointer(UINT msg, WPARAM wp, LPARAM lp) {
     const double x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
     const int buttons = ButtonState(wp), shift = ShiftState();
-    switch (msg) {
-    case WM_MOUSEMOVE:
-        input::PointerMove(x, y, buttons, shift);
-        return;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
+    const int button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)   ? 1
+                       : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 2
+                                                                        : 4;
+    if (msg == WM_MOUSEMOVE) {
+        platform::PointerMove(x, y, buttons, shift);
+    } else if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
         // The window keeps the mouse while a button is held, as the router's press does.
         SetCapture(hwnd_);
-        input::PointerDown(x, y, msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4,
-                           buttons, shift);
-        return;
-    default:
+        platform::PointerDown(x, y, button, buttons, shift);
+    } else {
         if (buttons == 0 && GetCapture() == hwnd_)
             ReleaseCapture();
-        input::PointerUp(x, y, msg == WM_LBUTTONUP ? 1 : msg == WM_RBUTTONUP ? 2 : 4, buttons,
-                         shift);
-        return;
+        platform::PointerUp(x, y, button, buttons, shift);
     }
 }
 
@@ -334,7 +298,6 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
                ps.rcPaint.bottom - ps.rcPaint.top, backDc_, ps.rcPaint.left, ps.rcPaint.top,
                SRCCOPY);
         EndPaint(hwnd_, &ps);
-        ++paints_;
         return 0;
     }
     case WM_ERASEBKGND:
@@ -359,25 +322,22 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         // Bit 30: the key was down already, an auto-repeat.
-        input::KeyDown(static_cast<int>(wp & 0xFF), ShiftState(), (lp & (1L << 30)) != 0);
+        platform::KeyDown(static_cast<int>(wp & 0xFF), ShiftState(), (lp & (1L << 30)) != 0);
         // Alt and F10 are keys like any other on the panel; Alt+F4 still closes the window.
         return msg == WM_SYSKEYDOWN ? DefWindowProcW(hwnd_, msg, wp, lp) : 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        input::KeyUp(static_cast<int>(wp & 0xFF), ShiftState());
+        platform::KeyUp(static_cast<int>(wp & 0xFF), ShiftState());
         return msg == WM_SYSKEYUP ? DefWindowProcW(hwnd_, msg, wp, lp) : 0;
     case WM_KILLFOCUS:
-        input::FocusLost();
-        return 0;
     case WM_SETFOCUS:
-        input::FocusGained();
+        platform::FocusChanged(msg == WM_SETFOCUS);
         return 0;
     case WM_CLOSE:
     case WM_ENDSESSION:
-        // Closed from outside (Alt+F4, the session ending): the game ends as with its close
-        // label, also in the middle of a pause.
-        if ((msg == WM_CLOSE || wp) && !tk::Ended())
-            tk::Deliver([] { tk::End(0); });
+        // Closed from outside (Alt+F4, the session ending).
+        if (msg == WM_CLOSE || wp)
+            platform::CloseRequested();
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;

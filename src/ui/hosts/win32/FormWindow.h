@@ -1,4 +1,5 @@
-// The game's one window on Win32: one back buffer the layer paints on, and the platform's input translated.
+// The game's one window on Win32: one back buffer the layer paints on, and the platform's input
+// translated.
 #pragma once
 
 #include <windows.h>
@@ -30,21 +31,13 @@ public:
     /// The window handle (null before Create).
     HWND Handle() const { return hwnd_; }
 
-    /// Dots per inch of the primary monitor (96 at 100 %).
-    int Dpi() const { return dpi_; }
-    /// Physical pixels of the primary monitor.
-    int ScreenWidthPx() const { return screenW_; }
-    int ScreenHeightPx() const { return screenH_; }
+    /// The primary monitor in logical pixels of 96 dpi, as the layer counts them.
+    Display Screen() const { return {screenW_ * 96.0 / dpi_, screenH_ * 96.0 / dpi_, dpi_ / 96.0}; }
 
     /// Paints `area` into the back buffer and invalidates it on the window.
     void Invalidate(const PxRect& area);
     /// What was invalidated reaches the screen now.
     void Present();
-    /// The form's record changed: the window follows its enabled state.
-    void FormChanged(const Form& form);
-
-    /// Paint events handled so far (for the benchmarks).
-    long long Paints() const { return paints_; }
 
     // Canvas: GDI on the back buffer.
     void FillRect(const PxRect& r, Colour colour) override;
@@ -63,12 +56,10 @@ private:
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     int screenW_ = 1024, screenH_ = 768;
-    HDC backDc_ = nullptr;      // the back buffer's device context; measures text before Create
+    HDC backDc_ = nullptr; // the back buffer's device context; measures text before Create
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    bool shownEnabled_ = true;
     std::unordered_map<std::string, HFONT> fonts_;
-    long long paints_ = 0;
 };
 
 } // namespace tk::win

@@ -2,6 +2,7 @@
 #include "ui/hosts/win32/InputBox.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace tk::win {
@@ -14,35 +15,24 @@ constexpr WORD EditId = 101;
 // A dialog template, written word by word as Windows reads it from memory.
 class Template {
 public:
-    void Word(WORD w) { words_.push_back(w); }
-    void Dword(DWORD d) {
-        Word(LOWORD(d));
-        Word(HIWORD(d));
-    }
+    void Words(std::initializer_list<WORD> words) { words_.insert(words_.end(), words); }
+    void Dword(DWORD d) { Words({LOWORD(d), HIWORD(d)}); }
     void Text(const wchar_t* s) {
         for (; *s; ++s)
-            Word(static_cast<WORD>(*s));
-        Word(0);
+            words_.push_back(static_cast<WORD>(*s));
+        words_.push_back(0);
     }
-    // Each item starts on a DWORD boundary.
-    void Align() {
-        if (words_.size() % 2)
-            Word(0);
-    }
-    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls,
+    // Each item starts on a DWORD boundary; its class is a predefined one (0xFFFF, `cls`),
+    // and it has no creation data.
+    void Item(DWORD style, WORD x, WORD y, WORD cx, WORD cy, WORD id, WORD cls,
               const wchar_t* text) {
-        Align();
+        if (words_.size() % 2)
+            words_.push_back(0);
         Dword(style | WS_CHILD | WS_VISIBLE);
         Dword(0);
-        Word(static_cast<WORD>(x));
-        Word(static_cast<WORD>(y));
-        Word(static_cast<WORD>(cx));
-        Word(static_cast<WORD>(cy));
-        Word(id);
-        Word(0xFFFF);
-        Word(cls);
+        Words({x, y, cx, cy, id, 0xFFFF, cls});
         Text(text);
-        Word(0); // no creation data
+        words_.push_back(0);
     }
     const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
 
@@ -99,15 +89,10 @@ std::wstring AskText(HWND owner, const std::wstring& prompt, const std::wstring&
     Template t;
     t.Dword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.Dword(WS_EX_TOPMOST);
-    t.Word(4); // items
-    t.Word(0);
-    t.Word(0);
-    t.Word(246);
-    t.Word(92);
-    t.Word(0); // no menu
-    t.Word(0); // the standard dialog class
+    // Four items at 0,0 in 246 x 92; no menu, the standard dialog class, no title yet; 8 points.
+    t.Words({4, 0, 0, 246, 92, 0, 0});
     t.Text(L"");
-    t.Word(8);
+    t.Words({8});
     t.Text(L"MS Shell Dlg");
     t.Item(SS_LEFT | SS_NOPREFIX, 7, 7, 172, 54, PromptId, 0x0082, L"");
     t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 72, 232, 13, EditId, 0x0081, L"");

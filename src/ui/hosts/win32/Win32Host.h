@@ -24,43 +24,36 @@ public:
     Win32Host& operator=(const Win32Host&) = delete;
 
     /// Creates the hidden window over the primary monitor; false when Windows refuses.
-    bool BuildWindow();
+    bool BuildWindow() { return window_.Create(instance_); }
     /// Shows the window with the panel holding the keyboard focus.
-    void ShowWindow();
+    void ShowWindow() { window_.Show(); }
     /// Runs the message loop until the program ends; answers its exit status.
     int Run();
-    /// The window (for the benchmarks).
-    win::FormWindow& Window() { return window_; }
 
-    // Host: each service as ui/toolkit/Toolkit.h describes it.
-    float ScreenWidth() override;
-    float ScreenHeight() override;
+    // Host: each primitive as ui/toolkit/Toolkit.h describes it.
+    Display Screen() override { return window_.Screen(); }
     Canvas& Surface() override { return window_; }
-    void Invalidate(const PxRect& area) override;
-    void Present() override;
-    void Changed(const Control& control) override;
-    int KeyState(int key) override;
-    int PopupMenu(const std::vector<std::string>& items) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string InputBox(const std::string& prompt, const std::string& title) override;
-    void ReportFatal(const std::string& text) override;
+    void Invalidate(const PxRect& area) override { window_.Invalidate(area); }
+    void Present() override { window_.Present(); }
+    /// Windows knows whether a key is down now, wherever it went down or came up.
+    int KeyState(int key) override { return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0; }
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
     void SetTitle(const std::string& title) override;
-    void PumpEvents() override;
-    void PumpEventsUntil(double deadline) override;
+    void WaitEvents(double until) override;
     double Clock() override;
     std::string AppPath() override;
     void Quit(int exitCode) override;
 
 private:
     bool PumpPending();
-    void WaitForMessage(double seconds);
 
     HINSTANCE instance_;
     win::FormWindow window_;
     HANDLE timer_ = nullptr; // a high-resolution waitable timer for the pauses
     double tickSeconds_ = 0;
-    bool quitRequested_ = false;
-    int quitCode_ = 0;
 };
 
 } // namespace tk
