@@ -37,9 +37,10 @@ function cached(page) {
 }
 
 // Waits until the page is under the site's service worker. A page whose load began while the
-// worker was still installing (the visit before left it so) is not one the worker's claim can
-// take, which passes over a page still loading: the browser leaves it uncontrolled for good.
-// Once the worker has activated, a load of the page is under it.
+// worker was still installing (the visit before left it so) is under it only if its claim on
+// activating came after the page had loaded: a claim passes over a page still loading, which
+// the browser then leaves uncontrolled for good. Once the worker has activated, any load of
+// the page is under it.
 async function underWorker(page) {
   await page.evaluate(async () => {
     const w = (await navigator.serviceWorker.ready).active;
