@@ -65,9 +65,13 @@ function look(page) {
 
 /// "Start again" on the page that says the game has ended, and the new game it loads.
 async function startAgain(page) {
+  // The ended page still holds a game that takes no dialog: only the page loaded anew lacks
+  // this mark, and the wait is for that one.
+  await page.evaluate(() => { window.morvaEnded = true; });
   await t.clickElement(page, '#morva-ended button', 'Start again');
   for (;;) {
     try {
+      await t.until(page, () => !window.morvaEnded, null, 'the page loaded anew');
       await t.waitForGame(page);
       return;
     } catch (e) {
