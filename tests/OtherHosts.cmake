@@ -80,7 +80,7 @@ if(MORVA_TEST_WEB)
       FIXTURES_REQUIRED "web_build;web_node_modules" LABELS "web;${engine};compare" TIMEOUT 600
       ENVIRONMENT "MORVA_WEB_DIST=${MORVA_WEB_BUILD}/test-site/web;MORVA_LAYOUT=${CMAKE_BINARY_DIR}/layout.json;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1;PUPPETEER_SKIP_DOWNLOAD=1")
     if(engine STREQUAL "webkit")
-      # Under twenty seconds on two loaded cores.
+      # About twenty seconds on two loaded cores.
       set_tests_properties(compare_${engine}_${ratio} PROPERTIES TIMEOUT 180)
     endif()
   endforeach()

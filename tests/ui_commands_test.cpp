@@ -68,11 +68,11 @@ TEST_F(Commands, LevelUpListsFiveLinesAndLightsOwnTroops) {
     PutTroop(mine, KindMage2, 1);
     PutTroop(theirs, KindSoldier1, 2);
     ASSERT_TRUE(host.ClickCaption("Train"));
-    const long long refreshes = host.Refreshes;
+    const long long presents = host.Presents;
     ASSERT_TRUE(host.ClickCaption("Level Up"));
     EXPECT_EQ(Message(), " Upgrade what troop?\r\n  Soldier Lv. 1 35$\r\n  Soldier Lv. 2 45$\r\n"
                          "  Mage Lv. 1 45$\r\n  Mage Lv. 2 55$");
-    EXPECT_EQ(host.Refreshes, refreshes); // set directly: no forced repaint
+    EXPECT_EQ(host.Presents, presents); // set directly: no forced repaint
     EXPECT_EQ(Mode, ModeUpgrade);
     EXPECT_EQ(PicOf(mine), 116);
     EXPECT_EQ(PicOf(theirs), 104);
@@ -98,11 +98,11 @@ TEST_F(Commands, AttackArmsTheStrikeAndLightsTheReach) {
     PutTroop(s, KindSoldier1, 1);
     PutTroop(s + 1, KindSoldier2, 2);
     Pick(s);
-    const long long refreshes = host.Refreshes;
+    const long long presents = host.Presents;
     ASSERT_TRUE(host.ClickCaption("Attack"));
     EXPECT_EQ(Mode, ModeAttack);
     EXPECT_EQ(Message(), " Attack where?");
-    EXPECT_EQ(host.Refreshes, refreshes);
+    EXPECT_EQ(host.Presents, presents);
     EXPECT_EQ(Cap(3), "Cancel");
     EXPECT_EQ(PicOf(s + 1), 113);
     EXPECT_EQ(PicOf(s - 1), 111);

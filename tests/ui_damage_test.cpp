@@ -179,16 +179,37 @@ TEST_F(Damage, WhatMovesRepaintsItsOldAndItsNewPlace) {
     }
 }
 
+// A host that logs every area the damage tracker hands it, one entry a call: the tracker's own
+// merging shows, not the memory host's.
+struct LoggingHost : tk::MemoryHost {
+    std::vector<tk::PxRect> Calls;
+    void Invalidate(const tk::PxRect& area) override { Calls.push_back(area); }
+};
+
 TEST_F(Damage, IdenticalAreasAreKeptOnce) {
     Settle();
     const tk::PxRect r{100, 100, 40, 30}, inner{110, 110, 5, 5}, other{300, 300, 10, 10};
+    {
+        LoggingHost logging;
+        tk::SetHost(&logging); // a new host is repainted whole first
+        tk::FlushDamage();
+        logging.Calls.clear();
+        tk::Damage(r);
+        tk::Damage(r);
+        tk::FlushDamage();
+        EXPECT_EQ(List(logging.Calls), List({r}));
+        logging.Calls.clear();
+        tk::Damage(r);
+        tk::Damage(inner);
+        tk::Damage(other);
+        tk::Damage(other);
+        tk::FlushDamage();
+        EXPECT_EQ(List(logging.Calls), List({r, other}));
+    }
+    tk::SetHost(&host);
+    Settle();
     tk::Damage(r);
-    tk::Damage(r);
-    EXPECT_EQ(List(tk::PendingDamage()), List({r}));
-    tk::Damage(inner);
     tk::Damage(other);
-    tk::Damage(other);
-    EXPECT_EQ(List(tk::PendingDamage()), List({r, other}));
     // Two tiles of the same place changed: their one rectangle is repainted.
     const int t = At(12, 12);
     Board.SetPicture(t, tk::SolidPicture(4, 4, 1));
@@ -319,10 +340,10 @@ TEST_F(Damage, APauseAndARefreshPassTheChangesMadeBeforeThemToTheHost) {
     // ShowErr repaints the message line at once: the host has the line's area and is told to
     // bring it to the screen before the handler goes on.
     Settle();
-    const long long presented = host.Refreshes;
+    const long long presented = host.Presents;
     ASSERT_TRUE(tk::Deliver([&] {
         frmMain::ShowErr("at once");
-        EXPECT_EQ(host.Refreshes, presented + 1);
+        EXPECT_EQ(host.Presents, presented + 1);
         EXPECT_TRUE(Covers(host.Invalidated, tk::ControlRect(lMessages))) << List(host.Invalidated);
     }));
 }

@@ -91,6 +91,7 @@ struct Game {
 
     bool Start() {
         tk::ResetEnded();
+        tk::ResetScreen(); // each window of this run is laid out for its own screen
         mGlobals::ResetGlobals();
         host = std::make_unique<tk::QtHost>();
         tk::SetHost(host.get());
@@ -434,6 +435,7 @@ private:
 // screen of `w` x `h` pixels: its time in seconds and the tiles made.
 double QtSetup(int w, int h, int& tiles) {
     tk::ResetEnded();
+    tk::ResetScreen(); // each window of this run is laid out for its own screen
     mGlobals::ResetGlobals();
     auto host = std::make_unique<SeededQtHost>(3, w, h);
     tk::SetHost(host.get());
@@ -559,6 +561,7 @@ std::string Answer(const std::string& line, FullRepaintOnClick& full) {
 // The served game: the seeded window on the fixed board, shown; false when there is none.
 bool StartServed(Game& g, std::unique_ptr<SeededQtHost> host) {
     tk::ResetEnded();
+    tk::ResetScreen(); // each window of this run is laid out for its own screen
     mGlobals::ResetGlobals();
     g.host = std::move(host);
     tk::SetHost(g.host.get());

@@ -91,8 +91,8 @@ void ShowSeleted(const std::int32_t& tType, const std::int16_t& Index);
 /// Shows and enables command label `Index` with the caption `sCaption`.
 void PutCaption(std::int16_t Index, const std::string& sCaption);
 /// Writes " " + `sString` on the message line and has the host present it: Win32 and the page
-/// draw it at once, Qt inside a window event at the event's end, so it shows before the next
-/// event.
+/// draw it at once, Qt inside a window event when the game next lets Qt run (the event's end, a
+/// pause or a dialog), so it shows before the next event.
 void ShowErr(const std::string& sString);
 /// Lights (exactly -1) or un-lights the reach left in NearVert and NearHorz; answers 0.
 std::int16_t HighlightTiles(std::int16_t OnOff);

@@ -37,7 +37,9 @@ let browser;
 const engine = process.env.MORVA_WEB_BROWSER || 'chromium';
 // Chromium through Playwright, or Firefox through Puppeteer, both as openGame takes them.
 async function launch() {
-  if (engine !== 'firefox') return t.launch();
+  // MORVA_WEB_RATIO: device pixels per CSS pixel in Chromium, 1.25 unless it says otherwise:
+  // tiles a pixel wider or narrower from column to column, each picture at several sizes.
+  if (engine !== 'firefox') return t.launch(t.dist, { deviceScaleFactor: Number(process.env.MORVA_WEB_RATIO || 1.25) });
   const { server, url } = await start(t.dist);
   const firefox = await t.launchFirefox();
   return {
@@ -104,7 +106,7 @@ function differences(a, b, s) {
   const where = new Map();
   let pixels = 0;
   const [left, top, w, h] = s.grid;
-  const rows = Math.ceil(s.tiles / s.rowLen);
+  const rows = Math.ceil(s.tiles / s.rowLen), ratio = a.width / 1024;
   for (let y = 0; y < a.height; y++) {
     for (let x = 0; x < a.width; x++) {
       const i = (y * a.width + x) * a.bpp;
@@ -112,9 +114,11 @@ function differences(a, b, s) {
       for (let k = 0; k < 3; k++) most = Math.max(most, Math.abs(a.pixels[i + k] - b.pixels[i + k]));
       if (!most) continue;
       pixels++;
-      const col = Math.floor((x - left) / w), row = Math.floor((y - top) / h);
+      // The state's places are CSS pixels; the screenshot's, device pixels.
+      const cx = x / ratio, cy = y / ratio;
+      const col = Math.floor((cx - left) / w), row = Math.floor((cy - top) / h);
       const p = s.panel;
-      const name = x >= p[0] && x < p[0] + p[2] && y >= p[1] && y < p[1] + p[3] ? 'panel'
+      const name = cx >= p[0] && cx < p[0] + p[2] && cy >= p[1] && cy < p[1] + p[3] ? 'panel'
                  : col >= 0 && col < s.rowLen && row >= 0 && row < rows ? `tile ${row * s.rowLen + col}`
                  : 'margin';
       where.set(name, Math.max(where.get(name) || 0, most));
@@ -304,6 +308,7 @@ it(`stays sound and paints what it holds through ${actions} random actions in ${
         await page.mouse.move(to[0], to[1]);
       }
     }
+    console.log(`# ${engine}, ${actions} actions, seed ${seed}: ${JSON.stringify(counts)}`);
     for (const key of held) await page.keyboard.up(key);
     // Let the game come back to the human's turn, answering what it asks.
     for (let i = 0; i < 1200; i++) {
@@ -323,13 +328,15 @@ it(`stays sound and paints what it holds through ${actions} random actions in ${
     // The page still paints: the panel drawn where it is dragged to.
     await t.dragPanel(page, 400, 300);
     const p = (await t.state(page)).panel;
-    assert.deepEqual([p[0], p[1]], [400, 300]);
+    // Within a device pixel: at a ratio other than 1 the bar's place is rounded to one.
+    assert.ok(Math.abs(p[0] - 400) < 1 && Math.abs(p[1] - 300) < 1, `the panel at ${p[0]},${p[1]}`);
     const shot = await t.screenshot(page);
-    assert.equal(t.hex(shot.at(400, 360)), '#ffffff', 'the panel\'s left edge');
-    assert.equal(t.hex(shot.at(550, 308)), '#000040', 'the title bar');
+    // In device pixels, from where the panel lies on them.
+    const r = shot.width / 1024, at = (x, y) => t.hex(shot.at(Math.round(x * r), Math.round(y * r)));
+    assert.equal(at(p[0], p[1] + 60), '#ffffff', 'the panel\'s left edge');
+    assert.equal(at(p[0] + 150, p[1] + 8), '#000040', 'the title bar');
     assert.ok(counts.round > 0, `no action fell in an opponents' round: ${JSON.stringify(counts)}`);
     assert.ok(counts.checks > 0, `no repaint check: ${JSON.stringify(counts)}`);
-    console.log(`# ${engine}, ${actions} actions, seed ${seed}: ${JSON.stringify(counts)}`);
     assert.deepEqual(differing, [], 'the actions after which the screen differed from a full repaint');
     assert.deepEqual(errors, [], 'errors in the page');
   } finally {

@@ -180,7 +180,12 @@ async function startOnce(binary, capabilities, env) {
   const driver = spawn(binary, [`--port=${port}`, '--host=local'],
                        { env, detached: true, stdio: ['ignore', out, out] });
   fs.closeSync(out);
-  const exited = new Promise((resolve) => driver.once('exit', resolve));
+  // A driver that could not be started at all reports an error and no exit.
+  let startError = null;
+  const exited = new Promise((resolve) => {
+    driver.once('exit', resolve);
+    driver.once('error', (e) => { startError = e; resolve(); });
+  });
   const log = () => tail(file);
   // The whole group, driver and browser. The driver (WebKitGTK 2.50) forgets a browser whose
   // page crashed without ending it, so the group is ended even when the driver is gone.
@@ -209,6 +214,7 @@ async function startOnce(binary, capabilities, env) {
         await request('GET', `${base}/status`, undefined, 1000);
         break;
       } catch (e) {
+        if (startError) throw failed('not started', startError);
         if (driver.exitCode !== null || driver.signalCode !== null)
           throw failed('ended before it listened', new Error(`exit ${driver.exitCode ?? driver.signalCode}`));
         if (Date.now() > deadline) throw failed(`not listening on port ${port} within ${DriverTimeout} ms`, e);

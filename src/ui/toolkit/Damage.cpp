@@ -281,8 +281,6 @@ void FlushDamage() {
         host().Invalidate(r);
 }
 
-const std::vector<PxRect>& PendingDamage() { return pending; }
-
 long long TileChangesSeen() { return tileChangesSeen; }
 
 void ResetDamage() {

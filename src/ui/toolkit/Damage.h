@@ -53,8 +53,6 @@ void DamageAll();
 /// Takes in the board's held-back changes, then passes every area marked since the last call
 /// to the host's Invalidate, merged into at most MaxDamageRects rectangles.
 void FlushDamage();
-/// The areas marked and not yet passed on.
-const std::vector<PxRect>& PendingDamage();
 /// Beyond this many rectangles, one rectangle around them all is repainted instead.
 inline constexpr std::size_t MaxDamageRects = 64;
 /// Board images whose change has reached the damage tracker since the program started.

@@ -263,6 +263,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
 }
 
+std::string JoinLines(const std::vector<std::string>& lines, const char* separator) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? separator : "") + lines[i];
+    return text;
+}
+
 namespace {
 
 const Display& LaidOut() {

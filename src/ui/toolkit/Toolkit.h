@@ -6,9 +6,8 @@
 // handlers, Damage.h tracks what must be repainted and Painter.h paints it. A host (Qt, Win32,
 // the web page or the in-memory host of the tests) passes its platform's events to the router,
 // implements a few drawing primitives (Canvas) and its dialogs, and does what only its platform
-// needs (Win32 captures the pointer while a button is held; the page paints its margins and
-// drops presses there). Nothing in the layer depends on a real windowing toolkit, nor on the
-// game.
+// needs (Win32 captures the pointer while a button is held). Nothing in the layer depends on a
+// real windowing toolkit, nor on the game.
 #pragma once
 
 #include <cstddef>
@@ -113,6 +112,16 @@ public:
     virtual TextSize MeasureText(const std::string& line, const FontPx& font) = 0;
 };
 
+/// Declares Canvas's primitives in a canvas of a host, which defines each (written once here, as
+/// the class above lists them, so that no two hosts repeat the list).
+#define TK_CANVAS_PRIMITIVES                                                                     \
+    void FillRect(const ::tk::PxRect& r, ::tk::Colour colour) override;                         \
+    void DrawPictures(const ::tk::PlacedPicture* pictures, std::size_t count,                   \
+                      const ::tk::PxRect& clip) override;                                       \
+    void DrawText(const std::string& line, const ::tk::FontPx& font, ::tk::Colour colour, int x, \
+                  int y, const ::tk::PxRect& clip) override;                                    \
+    ::tk::TextSize MeasureText(const std::string& line, const ::tk::FontPx& font) override;
+
 /// The screen a host shows the window on, or its part the window has now.
 struct Display {
     double Width = 1024, Height = 768; ///< in logical pixels (15 twips each)
@@ -172,6 +181,25 @@ public:
     virtual void Quit(int exitCode) = 0;
 };
 
+/// Declares Host's primitives in a host, which defines each (written once here, as the class
+/// above lists them, so that no two hosts repeat the list).
+#define TK_HOST_PRIMITIVES                                                                       \
+    ::tk::Display Screen() override;                                                            \
+    ::tk::Canvas& Surface() override;                                                           \
+    void Invalidate(const ::tk::PxRect& area) override;                                         \
+    void Present() override;                                                                    \
+    int KeyState(int key) override;                                                             \
+    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;          \
+    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;    \
+    std::string InputBox(const std::string& title, const std::vector<std::string>& lines)       \
+        override;                                                                               \
+    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;   \
+    void SetTitle(const std::string& title) override;                                           \
+    void WaitEvents(double until) override;                                                     \
+    double Clock() override;                                                                    \
+    std::string AppPath() override;                                                             \
+    void Quit(int exitCode) override;
+
 /// The active host.
 Host& host();
 /// Makes `h` the active host; the caller keeps it alive.
@@ -229,6 +257,9 @@ void ResetScreen();
 /// The lines a text shows in a dialog or on a label: split at "\r\n", a lone CR or LF shown as a
 /// blank.
 std::vector<std::string> SplitLines(const std::string& text);
+/// `lines` joined into one text with `separator` between them (a dialog's text as its platform
+/// breaks lines).
+std::string JoinLines(const std::vector<std::string>& lines, const char* separator);
 
 // Dialogs: the host's, with the changes so far painted first, since a dialog's own event loop
 // paints the board while it waits. While one is open the window takes no input; keys let go

@@ -1,4 +1,5 @@
-// The in-memory host: no display, a virtual clock, a seedable generator, scripted dialogs, a recording canvas.
+// The in-memory host: no display, a virtual clock, a seedable generator, scripted dialogs, a
+// recording canvas.
 #include "ui/hosts/memory/MemoryHost.h"
 
 #include <algorithm>
@@ -302,7 +303,11 @@ bool MemoryHost::PopupOnTile(int index, int menuChoice, const std::string& input
 // ---------------------------------------------------------------------------------------------
 // Host.
 
-Display MemoryHost::Screen() { return {static_cast<double>(widthPx_), static_cast<double>(heightPx_), 1.0}; }
+tk::Canvas& MemoryHost::Surface() { return Canvas; }
+
+Display MemoryHost::Screen() {
+    return {static_cast<double>(widthPx_), static_cast<double>(heightPx_), 1.0};
+}
 
 void MemoryHost::Invalidate(const PxRect& area) {
     AddBounded(Invalidated, area, 256);
@@ -325,7 +330,7 @@ void MemoryHost::PaintAll() {
     Paint();
 }
 
-void MemoryHost::Present() { ++Refreshes; }
+void MemoryHost::Present() { ++Presents; }
 
 void MemoryHost::NoteMessage() {
     const Control* control = FindControl("lMessages");
@@ -340,12 +345,7 @@ void MemoryHost::NoteMessage() {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i ? "\r\n" : "") + lines[i];
-    return text;
-}
+std::string Joined(const std::vector<std::string>& lines) { return JoinLines(lines, "\r\n"); }
 
 } // namespace
 
@@ -400,7 +400,6 @@ void MemoryHost::WaitEvents(double) {
 }
 
 double MemoryHost::Clock() { return static_cast<double>(NowMicros) / 1e6; }
-
 
 std::string MemoryHost::AppPath() { return appPath_; }
 

@@ -1,4 +1,5 @@
-// The in-memory host: no display, a virtual clock, a seedable generator, scripted dialogs, a recording canvas.
+// The in-memory host: no display, a virtual clock, a seedable generator, scripted dialogs, a
+// recording canvas.
 //
 // Tests, benchmarks and simulations run the real game on it. It drives the window the way a
 // user would, through the layer's input router at device pixels (so a hidden, disabled or
@@ -25,10 +26,10 @@ class RecordingCanvas : public Canvas {
 public:
     struct Op {
         enum Kind { Fill, Picture, Words } What = Fill;
-        PxRect Rect;     ///< the filled rectangle, the picture's target, the text's line box
-        PxRect Clip;     ///< where the picture or text may show
+        PxRect Rect; ///< the filled rectangle, the picture's target, the text's line box
+        PxRect Clip; ///< where the picture or text may show
         tk::Colour Color = 0;
-        int Source = 0;  ///< the picture's resource number
+        int Source = 0;                    ///< the picture's resource number
         std::vector<std::uint32_t> Pixels; ///< the picture's pixels as copied, with KeepPixels
         std::string Text;
         FontPx TextFont;
@@ -38,12 +39,7 @@ public:
     /// Whether a picture's op keeps the pixels it was given (what a screen would show there).
     bool KeepPixels = false;
 
-    void FillRect(const PxRect& r, tk::Colour colour) override;
-    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
-                      const PxRect& clip) override;
-    void DrawText(const std::string& line, const FontPx& font, tk::Colour colour, int x, int y,
-                  const PxRect& clip) override;
-    TextSize MeasureText(const std::string& line, const FontPx& font) override;
+    TK_CANVAS_PRIMITIVES
 };
 
 class MemoryHost : public Host {
@@ -105,7 +101,7 @@ public:
     std::string Title; ///< the window's title as the game last set it
     bool QuitCalled = false;
     int QuitCode = 0;
-    long long Refreshes = 0; ///< Present calls: the screen brought up to date at once
+    long long Presents = 0; ///< Present calls: the screen asked to show what was drawn, at once
     long long Pumps = 0;
     std::vector<std::string> MessageLog; ///< every text the message line showed, in order
     /// Board images whose change reached the damage tracker, the changes so far included.
@@ -136,20 +132,7 @@ public:
     int KeyStateAnswer = -1;
 
     // Host.
-    Display Screen() override;
-    tk::Canvas& Surface() override { return Canvas; }
-    void Invalidate(const PxRect& area) override;
-    void Present() override;
-    int KeyState(int key) override;
-    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
-    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
-    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
-    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
-    void SetTitle(const std::string& title) override;
-    void WaitEvents(double until) override;
-    double Clock() override;
-    std::string AppPath() override;
-    void Quit(int exitCode) override;
+    TK_HOST_PRIMITIVES
 
 private:
     bool Click(const input::Target& target, int button);

@@ -26,12 +26,7 @@ public:
     /// Stops drawing on the painter.
     void End();
 
-    void FillRect(const tk::PxRect& r, tk::Colour colour) override;
-    void DrawPictures(const tk::PlacedPicture* pictures, std::size_t count,
-                      const tk::PxRect& clip) override;
-    void DrawText(const std::string& line, const tk::FontPx& font, tk::Colour colour, int x, int y,
-                  const tk::PxRect& clip) override;
-    tk::TextSize MeasureText(const std::string& line, const tk::FontPx& font) override;
+    TK_CANVAS_PRIMITIVES
 
 private:
     // A font at one size with its metrics, and its lines shaped for drawing: Qt's glyph runs,

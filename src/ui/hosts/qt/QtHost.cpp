@@ -3,12 +3,13 @@
 #include "ui/hosts/qt/QtHost.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -27,10 +28,7 @@ namespace tk {
 namespace {
 
 QString Joined(const std::vector<std::string>& lines) {
-    QStringList out;
-    for (const std::string& line : lines)
-        out << QString::fromStdString(line);
-    return out.join(QLatin1Char('\n'));
+    return QString::fromStdString(JoinLines(lines, "\n"));
 }
 
 // Dialogs of the game come before everything else on the desktop, the full-screen window too;
@@ -87,6 +85,15 @@ void QtHost::ShowWindow() {
 }
 
 QWidget* QtHost::Window() const { return window_.get(); }
+
+Canvas& QtHost::Surface() { return canvas_; }
+
+int QtHost::KeyState(int key) { return std::count(down_.begin(), down_.end(), key) ? 1 : 0; }
+
+double QtHost::Clock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 Display QtHost::Screen() {
     const QRect r = window_ ? window_->rect() : ScreenGeometry();

@@ -2,8 +2,6 @@
 // and event loop.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,23 +39,7 @@ public:
     QWidget* Window() const;
 
     // Host: each primitive as ui/toolkit/Toolkit.h describes it.
-    Display Screen() override;
-    Canvas& Surface() override { return canvas_; }
-    void Invalidate(const PxRect& area) override;
-    void Present() override;
-    int KeyState(int key) override { return std::count(down_.begin(), down_.end(), key) ? 1 : 0; }
-    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
-    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
-    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
-    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
-    void SetTitle(const std::string& title) override;
-    void WaitEvents(double until) override;
-    double Clock() override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    std::string AppPath() override;
-    void Quit(int exitCode) override;
+    TK_HOST_PRIMITIVES
 
 private:
     /// Every key event of the program, a dialog's too: which keys are down (KeyState).

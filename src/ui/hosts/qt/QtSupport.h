@@ -1,7 +1,6 @@
 // Small helpers of the Qt host: event codes, colours, fonts, texts and pictures in Qt's terms.
 #pragma once
 
-
 #include <QColor>
 #include <QFont>
 #include <QImage>

@@ -50,8 +50,8 @@ void js_measure_text(const char* line, const char* family, double sizePx, double
 int js_wait_event(double timeoutMs, double* event);
 /// Whether the key with code `key` is down now, as the page's key events tell (1 or 0).
 int js_key_state(int key);
-/// Shows a popup menu (menu texts, an ampersand doubled, split at "\n") at a point in CSS pixels; answers the item's
-/// index, or -1 when it is closed without a choice. Suspends.
+/// Shows a popup menu (menu texts, an ampersand doubled, split at "\n") at a point in CSS pixels;
+/// answers the item's index, or -1 when it is closed without a choice. Suspends.
 int js_popup_menu(const char* items, double x, double y);
 /// Asks a Yes/No question; answers 1 on Yes. Suspends.
 int js_ask_yes_no(const char* title, const char* text);

@@ -120,6 +120,8 @@ void WebHost::FitView() {
     js_canvas_fit(CurrentView().Width, CurrentView().Height);
 }
 
+Canvas& WebHost::Surface() { return canvas_; }
+
 Display WebHost::Screen() { return {js_page_width(), js_page_height(), js_pixel_ratio()}; }
 
 void WebHost::Invalidate(const PxRect& area) {
@@ -138,12 +140,7 @@ int WebHost::KeyState(int key) { return js_key_state(key); }
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i ? "\n" : "") + lines[i];
-    return text;
-}
+std::string Joined(const std::vector<std::string>& lines) { return JoinLines(lines, "\n"); }
 
 } // namespace
 

@@ -17,12 +17,7 @@ public:
     void Begin(const PxRect& area);
     /// Ends painting the area.
     void End();
-    void FillRect(const PxRect& r, Colour colour) override;
-    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
-                      const PxRect& clip) override;
-    void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
-                  const PxRect& clip) override;
-    TextSize MeasureText(const std::string& line, const FontPx& font) override;
+    TK_CANVAS_PRIMITIVES
 
 private:
     std::vector<double> batch_; // handle, x, y, width, height of each picture to draw
@@ -48,20 +43,7 @@ public:
     void FitView();
 
     // Host: each primitive as ui/toolkit/Toolkit.h describes it.
-    Display Screen() override;
-    Canvas& Surface() override { return canvas_; }
-    void Invalidate(const PxRect& area) override;
-    void Present() override;
-    int KeyState(int key) override;
-    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
-    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
-    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
-    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
-    void SetTitle(const std::string& title) override;
-    void WaitEvents(double until) override;
-    double Clock() override;
-    std::string AppPath() override;
-    void Quit(int exitCode) override;
+    TK_HOST_PRIMITIVES
 
 private:
     void Handle(const double* event);

@@ -40,12 +40,7 @@ public:
     void Present();
 
     // Canvas: GDI on the back buffer.
-    void FillRect(const PxRect& r, Colour colour) override;
-    void DrawPictures(const PlacedPicture* pictures, std::size_t count,
-                      const PxRect& clip) override;
-    void DrawText(const std::string& line, const FontPx& font, Colour colour, int x, int y,
-                  const PxRect& clip) override;
-    TextSize MeasureText(const std::string& line, const FontPx& font) override;
+    TK_CANVAS_PRIMITIVES
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -35,6 +35,13 @@ Win32Host::~Win32Host() {
         CloseHandle(timer_);
 }
 
+Display Win32Host::Screen() { return window_.Screen(); }
+Canvas& Win32Host::Surface() { return window_; }
+void Win32Host::Invalidate(const PxRect& area) { window_.Invalidate(area); }
+void Win32Host::Present() { window_.Present(); }
+// Windows knows whether a key is down now, wherever it went down or came up.
+int Win32Host::KeyState(int key) { return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0; }
+
 int Win32Host::Run() {
     MSG msg{};
     BOOL got = 0;
@@ -50,10 +57,7 @@ namespace {
 
 // A dialog's text: its lines as Windows breaks them.
 std::wstring Joined(const std::vector<std::string>& lines) {
-    std::wstring text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i ? L"\r\n" : L"") + Widen(lines[i]);
-    return text;
+    return Widen(JoinLines(lines, "\r\n"));
 }
 
 } // namespace

@@ -31,21 +31,7 @@ public:
     int Run();
 
     // Host: each primitive as ui/toolkit/Toolkit.h describes it.
-    Display Screen() override { return window_.Screen(); }
-    Canvas& Surface() override { return window_; }
-    void Invalidate(const PxRect& area) override { window_.Invalidate(area); }
-    void Present() override { window_.Present(); }
-    /// Windows knows whether a key is down now, wherever it went down or came up.
-    int KeyState(int key) override { return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0; }
-    int PopupMenu(const std::vector<std::string>& items, double x, double y) override;
-    bool AskYesNo(const std::string& title, const std::vector<std::string>& lines) override;
-    std::string InputBox(const std::string& title, const std::vector<std::string>& lines) override;
-    void ShowError(const std::string& title, const std::vector<std::string>& lines) override;
-    void SetTitle(const std::string& title) override;
-    void WaitEvents(double until) override;
-    double Clock() override;
-    std::string AppPath() override;
-    void Quit(int exitCode) override;
+    TK_HOST_PRIMITIVES
 
 private:
     bool PumpPending();
