@@ -175,21 +175,18 @@ void Pump(double until) {
         throw ProgramEnd{exitCode};
 }
 
-// A platform's wait may end up to about a millisecond late (timers count whole ones), so a
-// pause waits for events until a millisecond before its end and pumps without waiting in the
-// last one: it ends on time, and sleeps, spinning no core, for all but that millisecond.
-constexpr double WaitEarly = 0.001;
-
 } // namespace
 
 void DoEvents() {
     // Handles what is pending; when idle it sleeps about a millisecond, not spinning.
-    Pump(host().Clock() + WaitEarly);
+    Pump(host().Clock() + 0.001);
 }
 
 void DoEventsUntil(double deadline) {
-    const double now = host().Clock();
-    Pump(deadline - now >= 2 * WaitEarly ? deadline - WaitEarly : now);
+    // The host sleeps until the next event or the deadline itself. A platform's timer may wake
+    // it up to about a millisecond late; a pause that ends that much late is not seen, while
+    // pumping without sleeping through its last millisecond would keep a core busy for it.
+    Pump(deadline);
 }
 
 namespace {

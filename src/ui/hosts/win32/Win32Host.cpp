@@ -2,6 +2,7 @@
 #include "ui/hosts/win32/Win32Host.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/hosts/win32/InputBox.h"
 #include "ui/toolkit/Platform.h"
@@ -130,8 +131,9 @@ void Win32Host::WaitEvents(double until) {
         MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         CancelWaitableTimer(timer_);
     } else {
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left * 1000.0), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+        // Whole milliseconds, rounded up: a wait rounded down to 0 would return at once.
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::ceil(left * 1000.0)),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     PumpPending();
 }
