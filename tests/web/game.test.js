@@ -103,6 +103,34 @@ describe('the game in Chromium\'s emulations', () => {
 
 });
 
+describe('the hidden menu and the tile selected before it', () => {
+  // The menu moves the selection to the tile it opens at and leaves the mark of the tile
+  // selected before where it is: an opponent's castle may stay drawn marked, and still counts.
+  it('leaves an opponent\'s castle marked when it opens elsewhere; killing that castle too wins', () => withGame(async (page) => {
+    const [castle] = await t.enemyCastles(page);
+    await t.uncover(page, castle);
+    await t.clickTile(page, castle);
+    await t.until(page, ([i, p]) => Module.morva.describe(true).pictures[i] === p, [castle, t.TintedCastle],
+                  'the castle marked');
+    const s = await t.state(page);
+    const other = castle === s.rowLen * 20 ? s.rowLen * 20 + 1 : s.rowLen * 20;
+    await t.uncover(page, other);
+    await t.openMenu(page, other);
+    await page.keyboard.up('a');
+    await t.chooseMenu(page, 'Change Money');
+    await t.until(page, () => !!document.querySelector('.morva-field'), null, 'input box');
+    await page.keyboard.type('7');
+    await page.keyboard.press('Enter');
+    await t.until(page, (i) => !Module.morva.dialog && Module.morva.describe(false).selected === i, other,
+                  'the tile the menu opened at selected');
+    assert.equal((await t.state(page, true)).pictures[castle], t.TintedCastle, 'the castle\'s mark went');
+    assert.ok((await t.enemyCastles(page)).includes(castle));
+    await t.killEnemyCastles(page);
+    assert.equal(await page.evaluate(() => document.querySelector('.morva-title').textContent), 'Morva Query');
+    assert.deepEqual(await t.enemyCastles(page), []);
+  }));
+});
+
 describe('island numbers on the page', () => {
   // The page at `query` with the game running; `body` runs with it, which must report no error.
   async function at(query, body) {

@@ -36,6 +36,25 @@ function cached(page) {
   });
 }
 
+// Waits until the page is under the site's service worker. A page whose load began while the
+// worker was still installing (the visit before left it so) is under it only if its claim on
+// activating came after the page had loaded: a claim passes over a page still loading, which
+// the browser then leaves uncontrolled for good. Once the worker has activated, any load of
+// the page is under it.
+async function underWorker(page) {
+  await page.evaluate(async () => {
+    const w = (await navigator.serviceWorker.ready).active;
+    if (w.state !== 'activated') {
+      await new Promise((r) => w.addEventListener('statechange', () => { if (w.state === 'activated') r(); }));
+    }
+  });
+  if (await page.evaluate(() => navigator.serviceWorker.controller === null)) {
+    await page.reload();
+    await t.waitForGame(page);
+  }
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the page is not under the worker');
+}
+
 describe('the site installed and offline', () => {
   // A copy of the site, so that a second build can be played out by changing its files.
   let site, browser;
@@ -77,8 +96,19 @@ describe('the site installed and offline', () => {
 
   it('reloads with the server gone and the browser offline, and plays a round; a new build replaces the cache', async () => {
     const { page, errors } = await t.openGame(browser);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await underWorker(page);
+    // The worker answers the files it keeps and leaves the rest (here its own script) to the
+    // network, where a request the page's leaving cuts short (the browser's own ask for
+    // /favicon.ico) is no error of its.
+    // The driver sees the answers the worker gives, before the page's fetch ends.
+    const byWorker = [];
+    const heard = (r) => { if (r.fromServiceWorker()) byWorker.push(new URL(r.url()).pathname); };
+    page.on('response', heard);
+    for (const file of ['NOTICE.html', 'sw.js']) {
+      assert.equal(await page.evaluate((f) => fetch(f).then((r) => r.status), file), 200, file);
+    }
+    page.off('response', heard);
+    assert.deepEqual(byWorker, ['/NOTICE.html']);
     let caches = await cached(page);
     const names = Object.keys(caches);
     assert.equal(names.length, 1, `caches: ${names}`);

@@ -314,9 +314,12 @@ function chooseMenu(page, item) { return clickElement(page, '.morva-item', item)
 
 const Castle = 103;
 
+/// The opponents' castles, also one drawn marked: a right-button release that opens the hidden
+/// menu moves the selection without taking the mark off the tile selected before.
 async function enemyCastles(page) {
   const s = await state(page, true);
-  return s.pictures.map((p, i) => (p === Castle && s.owners[i] > 1 ? i : -1)).filter((i) => i >= 0);
+  return s.pictures.map((p, i) => ([Castle, TintedCastle].includes(p) && s.owners[i] > 1 ? i : -1))
+    .filter((i) => i >= 0);
 }
 
 /// Turns every enemy castle into land through the hidden menu; the last one wins the game and
@@ -329,10 +332,14 @@ async function killEnemyCastles(page) {
     await uncover(page, castles[0]);
     await openMenu(page, castles[0]);
     await chooseMenu(page, 'Kill');
-    // The board click that follows: an elimination pauses a second, the last one asks. A
-    // boolean, not the dialog: what a wait returns stays alive in the page.
-    await until(page, () => !!Module.morva.dialog || Module.morva.describe(false).enabled, null,
-                'board after a kill', 20000);
+    // The castle gone, and the board click that follows it done: an elimination pauses a
+    // second, the last one asks. Until the game has taken the choice the board still takes
+    // input with the castle on it. A boolean, not the dialog: what a wait returns stays alive
+    // in the page.
+    await until(page, ({ tile, castle }) => {
+      const s = Module.morva.describe(true);
+      return !castle.includes(s.pictures[tile]) && (!!Module.morva.dialog || s.enabled);
+    }, { tile: castles[0], castle: [Castle, TintedCastle] }, 'board after a kill', 20000);
     if (await count(page, '.morva-box')) break;
   }
   await page.keyboard.up('a');

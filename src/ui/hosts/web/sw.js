@@ -33,8 +33,15 @@ self.addEventListener('activate', (e) => {
       .then(() => self.clients.claim()));
 });
 
+// The paths of this build's files, which alone the worker answers. Anything else (the
+// browser's own ask for /favicon.ico, say) goes to the network as if there were no worker: a
+// request of that kind that the page's leaving cuts short is then the browser's own, not an
+// error the worker reports in the page.
+const Kept = new Set(Files.map(([file]) => new URL(file, self.location).pathname));
+
 self.addEventListener('fetch', (e) => {
-  if (e.request.method !== 'GET' || new URL(e.request.url).origin !== self.location.origin) return;
+  const url = new URL(e.request.url);
+  if (e.request.method !== 'GET' || url.origin !== self.location.origin || !Kept.has(url.pathname)) return;
   // match, not open: open would make the cache anew in a worker whose cache a newer one dropped.
   e.respondWith(caches.match(e.request, { cacheName: Cache, ignoreSearch: true })
       .then((hit) => hit || fetch(e.request)));
