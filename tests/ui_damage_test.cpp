@@ -118,9 +118,11 @@ TEST_F(Damage, ATileRepaintsItsRectangleOncePerFlushHoweverOftenItChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Settle();
-        const long long seen = host.TileChanges();
+        const long long calls = host.Invalidates;
         c.change();
-        EXPECT_EQ(host.TileChanges(), seen + 1);
+        tk::FlushChanges();
+        // One request for the tile's rectangle: not none, and not one per change.
+        EXPECT_EQ(host.Invalidates, calls + 1);
         EXPECT_EQ(List(host.Invalidated), List({tk::TileRect(t)}));
         // Nothing changed since: the next flush repaints nothing.
         host.Invalidated.clear();

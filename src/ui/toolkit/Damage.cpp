@@ -16,7 +16,6 @@ std::vector<PxRect> pending;
 std::vector<PxRect> shownTiles;
 TileGrid grid;
 bool gridStale = true;
-long long tileChangesSeen = 0;
 // Controls changed since the last flush, in the order of their first change. Never destroyed:
 // the window's controls are globals that may outlive this file's at exit, and forget
 // themselves here as they go.
@@ -262,7 +261,6 @@ void FlushDamage() {
         if (shownTiles.size() < count)
             shownTiles.resize(count, PxRect{});
         for (int i : changed) {
-            ++tileChangesSeen;
             if (!gridStale && !(grid.ok && grid.Fits(*board, i)))
                 gridStale = true;
             const PxRect now = TileRect(i);
@@ -280,8 +278,6 @@ void FlushDamage() {
     for (const PxRect& r : areas)
         host().Invalidate(r);
 }
-
-long long TileChangesSeen() { return tileChangesSeen; }
 
 void ResetDamage() {
     pending.clear();

@@ -55,8 +55,6 @@ void DamageAll();
 void FlushDamage();
 /// Beyond this many rectangles, one rectangle around them all is repainted instead.
 inline constexpr std::size_t MaxDamageRects = 64;
-/// Board images whose change has reached the damage tracker since the program started.
-long long TileChangesSeen();
 /// Forgets what was shown (a new program run on the in-memory host).
 void ResetDamage();
 

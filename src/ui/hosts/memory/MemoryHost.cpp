@@ -142,11 +142,6 @@ void MemoryHost::SetSeed(std::uint64_t seed) {
     AskIsland(seed);
 }
 
-long long MemoryHost::TileChanges() {
-    FlushChanges();
-    return TileChangesSeen();
-}
-
 bool MemoryHost::PointOver(const input::Target& target, double& x, double& y) const {
     PxRect r;
     if (target.tile >= 0)
@@ -310,6 +305,7 @@ Display MemoryHost::Screen() {
 }
 
 void MemoryHost::Invalidate(const PxRect& area) {
+    ++Invalidates;
     AddBounded(Invalidated, area, 256);
     NoteMessage();
 }

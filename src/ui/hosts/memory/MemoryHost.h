@@ -104,8 +104,7 @@ public:
     long long Presents = 0; ///< Present calls: the screen asked to show what was drawn, at once
     long long Pumps = 0;
     std::vector<std::string> MessageLog; ///< every text the message line showed, in order
-    /// Board images whose change reached the damage tracker, the changes so far included.
-    long long TileChanges();
+    long long Invalidates = 0; ///< Invalidate calls, each area counted as often as it was passed
     /// The areas invalidated since the last Paint (at most 256; beyond, one around them all).
     std::vector<PxRect> Invalidated;
     /// Paints the invalidated areas into Canvas, whose Ops then hold what was drawn.
