@@ -11,6 +11,8 @@ const root = path.join(__dirname, '../..');
 const t = require(path.join(root, 'tests/web/support.js'));
 const { start } = require(path.join(root, 'tests/web/serve.js'));
 const { pathToFileURL } = require('node:url');
+// The start-up marks, put into the game's pages from outside: the page carries none.
+const marks = { path: path.join(__dirname, 'marks.js') };
 
 const dist = path.resolve(process.argv[2] || path.join(root, 'dist/web'));
 const runs = Number(process.env.MORVA_WEB_BENCH_RUNS || 15);
@@ -25,6 +27,7 @@ const info = (id, text) => console.log(`INFO|${id}|${text}`);
 // page with the browser's cache off (as on a first visit).
 async function firstFrame(browser, url, mark, marks) {
   const page = await browser.context.newPage();
+  await page.addInitScript(marks);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await page.goto(url);
@@ -44,6 +47,7 @@ async function launchToFrame(url, mark) {
   const b = await t.launch();
   try {
     const page = await b.context.newPage();
+    await page.addInitScript(marks);
     await page.goto(url);
     await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, mark, { polling: 5 });
     const at = await page.evaluate((m) => performance.timeOrigin + performance.getEntriesByName(m)[0].startTime, mark);

@@ -96,6 +96,8 @@ async function serve(b, served) {
   let answer;
   if (mode === 'game') {
     // Island 2, the one the other hosts' served windows play.
+    // The bench's marks, put in from outside (the page carries none).
+    await page.addInitScript({ path: path.join(__dirname, 'marks.js') });
     await page.goto(served.url + '?island=2');
     await page.waitForFunction(() => !!window.Module && !!Module._morva_bench_command &&
                                      performance.getEntriesByName('morva-started').length > 0,

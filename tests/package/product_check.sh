@@ -31,6 +31,10 @@ case "${1:-}" in
     for f in dist/web/morva.js dist/morva.html; do
       holds_none "$f" "$(cat "$f")" morva_describe '.describe' 'describe ='
     done
+    # The bench's timing marks come from its own init script, never from the page.
+    for f in dist/web/*.js dist/web/*.html dist/morva.html; do
+      holds_none "$f" "$(cat "$f")" 'performance.mark'
+    done
     holds_none dist/web/morva.wasm "$(strings -a dist/web/morva.wasm)" morva_describe '"rowLen"'
     ;;
   win32)

@@ -152,9 +152,19 @@ async function until(page, fn, arg, what, timeout = 30000) {
   }
 }
 
+/// Waits until the game is up: its board laid out (tiles placed, the panel in its place), no
+/// dialog open, and a frame shown since.
 async function waitForGame(page) {
-  await until(page, () => performance.getEntriesByName('morva-first-frame').length > 0 &&
-                          !!window.Module && !!Module.morva && !Module.morva.dialog, null, 'game');
+  await until(page, () => {
+    if (!window.Module || !Module.morva || !Module.morva.describe || Module.morva.dialog) return false;
+    try {
+      const s = Module.morva.describe(false);
+      return s.tiles > 0 && s.panel[2] > 0 && s.panel[3] > 0 && s.grid[2] > 0;
+    } catch (e) {
+      return false; // the module's runtime is not up yet
+    }
+  }, null, 'game');
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(true))));
 }
 
 /// Clicks "Start again" on the page that says the game has ended and waits for the new game.

@@ -9,7 +9,6 @@ mergeInto(LibraryManager.library, {
     bySource: {},
     nextId: 1,
     metrics: {},
-    painted: false,
 
     page: function() { return Module['morva']; },
     colour: function(c) { return '#' + ('000000' + (c >>> 0).toString(16)).slice(-6); },
@@ -138,8 +137,6 @@ mergeInto(LibraryManager.library, {
 
   js_canvas_fit__deps: ['$MorvaPage'],
   js_canvas_fit: function(width, height) {
-    // The module has started: what comes before is download and compilation.
-    if (!MorvaPage.canvas) performance.mark('morva-main');
     var c = MorvaPage.canvas = MorvaPage.page().canvas;
     var w = document.documentElement.clientWidth || window.innerWidth;
     var h = document.documentElement.clientHeight || window.innerHeight;
@@ -169,11 +166,6 @@ mergeInto(LibraryManager.library, {
     var ctx = MorvaPage.ctx;
     ctx.fillStyle = MorvaPage.colour(colour);
     ctx.fillRect(x, y, w, h);
-    if (!MorvaPage.painted) {
-      MorvaPage.painted = true;
-      // The first frame the player sees, for the start-up benchmark.
-      requestAnimationFrame(function() { performance.mark('morva-first-frame'); });
-    }
   },
 
   js_picture_shared__deps: ['$MorvaPage'],
@@ -236,10 +228,6 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var page = MorvaPage.page(), q = page.queue;
       function take() { return MorvaPage.put(q.shift(), out); }
-      if (!MorvaPage.waited) {
-        MorvaPage.waited = true;
-        performance.mark('morva-started');
-      }
       if (q.length) { wakeUp(take()); return; }
       if (timeoutMs === 0) { wakeUp(0); return; }
       var timer = null;
