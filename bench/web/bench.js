@@ -44,7 +44,7 @@ async function firstFrame(browser, url, mark, marks) {
 // Milliseconds from the start of a new browser (fresh profile) to the page's first frame.
 async function launchToFrame(url, mark) {
   const t0 = Date.now();
-  const b = await t.launch();
+  const b = await t.launch(dist);
   try {
     const page = await b.context.newPage();
     await page.addInitScript(marks);
@@ -64,7 +64,7 @@ async function taskSeconds(cdp) {
 }
 
 async function main() {
-  const browser = await t.launch();
+  const browser = await t.launch(dist);
   const bare = await start(__dirname);
   try {
     // 1. Start-up, the game and the bare page alternating; beside them the page that plays

@@ -1,7 +1,6 @@
 # Shared by the shell tests that drive the real program from outside: a private X server
 # (start_xvfb of xvfb.sh), screenshots and pixel reads with ImageMagick, and where the game's
-# window puts things on a 1024 x 768 screen. Sourced; the caller sets $work (its scratch
-# directory) and defines fail().
+# window puts things on a 1024 x 768 screen. Sourced; a check calls begin_check first.
 
 # shellcheck source=xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
@@ -55,6 +54,26 @@ stop_pid() {
   [ -n "${1:-}" ] || return 0
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+}
+
+# The set-up every check of the real program starts with: a scratch directory $work with a
+# private runtime directory in it, the game's pid in $game_pid (and any other program's in
+# $other_pid), both ended and the directory removed however the script ends, and fail(), which
+# names the check $1, shows the end of the game's log and exits 1. Call it before start_xvfb, so
+# that the game ends before its X server.
+begin_check() {
+  check_name=$1
+  work=$(mktemp -d)
+  game_pid=""
+  other_pid=""
+  trap 'stop_pid "$game_pid"; stop_pid "$other_pid"; rm -rf "$work"' EXIT
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+  mkdir -m 700 "$work/runtime"
+}
+fail() {
+  echo "$check_name: FAIL: $*" >&2
+  [ -f "$work/game.log" ] && tail -n 30 "$work/game.log" >&2
+  exit 1
 }
 
 shot() { import -window root "$1"; }

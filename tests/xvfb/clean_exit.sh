@@ -13,20 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/desktop.sh
 source "$here/../support/desktop.sh"
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  stop_pid "$game_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "clean_exit: FAIL: $*" >&2
-  [ -f "$work/game.log" ] && tail -n 30 "$work/game.log" >&2
-  exit 1
-}
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-mkdir -m 700 "$work/runtime"
+begin_check clean_exit
 mkdir "$work/app" "$work/tmp" "$work/app/~temp.jpg"
 # The program's directory is where it runs from: a link of it (or a copy) in a directory of ours.
 ln "$game" "$work/app/morva" 2>/dev/null || cp "$game" "$work/app/morva"

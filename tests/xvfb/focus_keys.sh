@@ -12,22 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/desktop.sh
 source "$here/../support/desktop.sh"
 
-work=$(mktemp -d)
-game_pid=""
-other_pid=""
-cleanup() {
-  stop_pid "$game_pid"
-  stop_pid "$other_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "focus_keys: FAIL: $*" >&2
-  [ -f "$work/game.log" ] && tail -n 30 "$work/game.log" >&2
-  exit 1
-}
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-mkdir -m 700 "$work/runtime"
+begin_check focus_keys
 
 start_xvfb 1024x768x24
 env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$game" >>"$work/game.log" 2>&1 &

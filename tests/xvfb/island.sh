@@ -10,20 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/desktop.sh
 source "$here/../support/desktop.sh"
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  stop_pid "$game_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "island: FAIL: $*" >&2
-  [ -f "$work/game.log" ] && tail -n 30 "$work/game.log" >&2
-  exit 1
-}
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-mkdir -m 700 "$work/runtime"
+begin_check island
 
 # Starts island $1, shoots the screen into $2 once it has settled, checks the title, closes.
 shoot_island() {
