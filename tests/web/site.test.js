@@ -513,6 +513,10 @@ for (const engine of engines) {
     }
 
     it('comes back from the notice page as it was left, each overlay open and answering', () => withSite(async (page) => {
+      // A worker that takes charge of the page while it waits in the back-forward cache puts
+      // it out of the cache (Chromium), and a site served anew installs its worker during the
+      // first visit: the page goes away only once the worker is in charge.
+      await underWorker(page);
       await answerEveryOverlay(page, async (page, selector) => {
         const before = { board: await t.state(page, true), at: await box(page, selector) };
         // Only the page as it was left keeps this; one loaded anew has none.
