@@ -7,10 +7,14 @@
 set -euo pipefail
 build=${1:?usage: tests/wine/session.sh BUILD_DIR COMMAND [ARG...]}
 shift
+# An end of the session's own steps that prints nothing else says where and why.
+exit_report_label="wine session"
+# shellcheck source=../support/exit_report.sh
+. "$(dirname "$0")/../support/exit_report.sh"
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh" "$build"
 # Before the X server's own exit handler: the programs end before their screen does.
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'exit_report $?; wineserver -k 2>/dev/null || true' EXIT
 wine_display 1024x768
 wine_prefix
 # One server for the whole command: a program that starts while the last one's session is
@@ -20,4 +24,8 @@ wineserver -p
 # open: started here with none, ctest (also a ctest inside the command) sees a program's output
 # end when the program does.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-"$@"
+# The command's status is the session's; its failures are its own to report.
+status=0
+"$@" || status=$?
+exit_reported=1
+exit "$status"
