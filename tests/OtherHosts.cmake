@@ -118,7 +118,8 @@ if(MORVA_TEST_WINDOWS)
                        TIMEOUT 900)
   set_tests_properties(win32_engine_tests PROPERTIES LABELS "win32;engine")
   set_tests_properties(win32_exe_checks PROPERTIES LABELS win32)
-  set_tests_properties(win32_random_input PROPERTIES LABELS "win32;soak")
+  set_tests_properties(win32_random_input PROPERTIES LABELS "win32;soak"
+                       ENVIRONMENT MORVA_LAYOUT=${CMAKE_BINARY_DIR}/layout.json)
   # The islands of the cross-host comparison on morva.exe (tests/compare/), at 100 %.
   add_test(NAME compare_wine_1
            COMMAND ${session} node ${CMAKE_CURRENT_SOURCE_DIR}/compare/compare.js wine 1

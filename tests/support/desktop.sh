@@ -5,35 +5,17 @@
 # shellcheck source=xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
-# Where the window puts things and its colours, as the layer describes the window at start-up:
-# layout.json, which the build writes with morva_layout (MORVA_LAYOUT names it; ctest sets it).
-layout_file=${MORVA_LAYOUT:-$(dirname "${BASH_SOURCE[0]}")/../../build-test/layout.json}
-if [ ! -f "$layout_file" ]; then
-  echo "desktop.sh: no layout in $layout_file (the build writes it; MORVA_LAYOUT names it)" >&2
-  exit 1
-fi
-eval "$(/usr/bin/python3 - "$layout_file" <<'EOF_PY'
-import json, sys
-d = json.load(open(sys.argv[1]))
-w = d["window"]
-for var, name in (("PANEL", "Tools"), ("DESCRIPTION", "lSelected"), ("BUTTON0", "lButton(0)"),
-                  ("BUTTON3", "lButton(3)"), ("MESSAGES", "lMessages"), ("CLOSE", "lButton(4)")):
-    print("LAYOUT_%s=%s" % (var, ",".join(str(n) for n in w["controls"][name]["place"])))
-board = w["board"]
-print("LAYOUT_ROW_LEN=%d" % board["rowLen"])
-# Rows counts the last row too, which may hold a single tile that is never meant to show.
-print("LAYOUT_FULL_ROWS=%d" % (board["count"] // board["rowLen"]))
-# The window's background and the opponents' panel colours, as RRGGBB.
-print("FORM_COLOUR=%06X" % w["form"]["back"])
-print("OPPONENT_COLOURS='%s'" % " ".join("%06X" % c for c in d["players"][1:]))
-EOF_PY
-)"
+# Where the window puts things and its colours, as the layer describes the window at start-up.
+# shellcheck source=layout.sh
+source "$(dirname "${BASH_SOURCE[0]}")/layout.sh"
 IFS=, read -r _px _py _pw _ph <<<"$LAYOUT_PANEL"
 IFS=, read -r _dx _dy _dw _dh <<<"$LAYOUT_DESCRIPTION"
 IFS=, read -r _tx _ty _tw _th <<<"$LAYOUT_BUTTON0"
 IFS=, read -r _ex _ey _ew _eh <<<"$LAYOUT_BUTTON3"
 IFS=, read -r _mx _my _ <<<"$LAYOUT_MESSAGES"
 IFS=, read -r _cx _cy _cw _ch <<<"$LAYOUT_CLOSE"
+IFS=, read -r _bx _by _bw _bh <<<"$LAYOUT_BAR"
+IFS=, read -r TILE_X TILE_Y TILE_W TILE_H <<<"$LAYOUT_TILE"
 # The panel at start-up as x0,y0,x1,y1; the description of the selected tile in it, the labels
 # "Train" and "End Turn" (less the column the frame's grey rule takes), the message line and the
 # close label's centre, as ImageMagick regions and points.
@@ -45,6 +27,7 @@ MESSAGE_LINE=200x14+${_mx}+${_my}
 CLOSE_AT="$((_cx + _cw / 2)) $((_cy + _ch / 2))"
 END_TURN_AT="$((_ex + _ew / 2)) $((_ey + _eh / 2))"
 PANEL_BACKGROUND_AT="$((_ex + 38)) $((_py + _ph - 9))"
+BAR_AT="$((_bx + _bw / 2)) $((_by + _bh / 2))"
 # The tiles: a row's length, and the full rows (the last tile, alone on a row, never shows).
 ROW_LEN=$LAYOUT_ROW_LEN
 ROWS=$LAYOUT_FULL_ROWS
@@ -132,12 +115,15 @@ diff_box() {
 }
 
 # Centre of tile $1, and its rectangle (x0,y0,x1,y1) and region (WxH+X+Y).
-tile_centre() { echo "$((8 + 30 * ($1 % ROW_LEN) + 15)) $((30 * ($1 / ROW_LEN) + 15))"; }
+tile_x() { echo $((TILE_X + TILE_W * ($1 % ROW_LEN))); }
+tile_y() { echo $((TILE_Y + TILE_H * ($1 / ROW_LEN))); }
+tile_centre() { echo "$(($(tile_x "$1") + TILE_W / 2)) $(($(tile_y "$1") + TILE_H / 2))"; }
 tile_box() {
-  local x=$((8 + 30 * ($1 % ROW_LEN))) y=$((30 * ($1 / ROW_LEN)))
-  echo "$x,$y,$((x + 29)),$((y + 29))"
+  local x y
+  x=$(tile_x "$1") y=$(tile_y "$1")
+  echo "$x,$y,$((x + TILE_W - 1)),$((y + TILE_H - 1))"
 }
-tile_region() { echo "30x30+$((8 + 30 * ($1 % ROW_LEN)))+$((30 * ($1 / ROW_LEN)))"; }
+tile_region() { echo "${TILE_W}x${TILE_H}+$(tile_x "$1")+$(tile_y "$1")"; }
 
 # The window covers the 1024 x 768 screen whose left edge is at x $2 in shot $1: the window's
 # background in the margins left and right of the tiles from top to bottom (no desktop panel,
@@ -145,14 +131,15 @@ tile_region() { echo "30x30+$((8 + 30 * ($1 % ROW_LEN)))+$((30 * ($1 / ROW_LEN))
 # leaves free. The pointer must be parked off the tiles' centres, or at x 1023, y 767.
 check_covers() {
   local f=$1 ox=$2 n
-  n=$(count_colour "$f" "8x768+$ox+0" "$FORM_COLOUR")
-  [ "$n" -eq $((8 * 768)) ] || fail "the left margin is not the window's background ($n of $((8 * 768)) pixels)"
-  n=$(count_colour "$f" "26x760+$((ox + 998))+0" "$FORM_COLOUR")
-  [ "$n" -eq $((26 * 760)) ] || fail "right of the 33rd column is not the window's background ($n of $((26 * 760)) pixels)"
+  local right=$((TILE_X + ROW_LEN * TILE_W))
+  n=$(count_colour "$f" "${TILE_X}x768+$ox+0" "$FORM_COLOUR")
+  [ "$n" -eq $((TILE_X * 768)) ] || fail "the left margin is not the window's background ($n of $((TILE_X * 768)) pixels)"
+  n=$(count_colour "$f" "$((1024 - right))x760+$((ox + right))+0" "$FORM_COLOUR")
+  [ "$n" -eq $(((1024 - right) * 760)) ] || fail "right of the last column is not the window's background ($n of $(((1024 - right) * 760)) pixels)"
   local points=() k x y
   for ((k = 0; k < ROW_LEN * ROWS; k++)); do
-    x=$((8 + 30 * (k % ROW_LEN) + 15)); y=$((30 * (k / ROW_LEN) + 15))
-    if ((x >= 8 && x <= 288 && y >= 40 && y <= 160)); then continue; fi
+    x=$((TILE_X + TILE_W * (k % ROW_LEN) + TILE_W / 2)); y=$((TILE_Y + TILE_H * (k / ROW_LEN) + TILE_H / 2))
+    if ((x >= _px && x < _px + _pw && y >= _py && y < _py + _ph)); then continue; fi
     points+=("$((x + ox)),$y")
   done
   local colours bare=0 c
@@ -179,7 +166,7 @@ wait_for_panel() {
   local ox=${2:-0} pid=${3:-} i
   for ((i = 0; i < $1 * 5; i++)); do
     [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || fail "the game ended at start-up"
-    if [ "$(live_pixel $((ox + 158)) 48)" = 000040 ] &&
+    if [ "$(live_pixel $((ox + ${BAR_AT% *})) "${BAR_AT#* }")" = "$BAR_COLOUR" ] &&
       [ "$(live_pixel $((ox + 238)) 152)" = "$FORM_COLOUR" ]; then
       sleep 0.5 # the first frames settle
       return 0
@@ -198,9 +185,10 @@ find_castle() {
   [ -n "$box" ] || return 0
   IFS='x+' read -r w h x y <<<"$box"
   # The last row is cut by the screen's bottom edge.
-  local full=$((768 - y < 30 ? 768 - y : 30))
-  if [ "$w" -eq 30 ] && [ "$h" -eq "$full" ] && [ $(((x - 8) % 30)) -eq 0 ] && [ $((y % 30)) -eq 0 ]; then
-    echo $((y / 30 * ROW_LEN + (x - 8) / 30))
+  local full=$((768 - y < TILE_H ? 768 - y : TILE_H))
+  if [ "$w" -eq "$TILE_W" ] && [ "$h" -eq "$full" ] && [ $(((x - TILE_X) % TILE_W)) -eq 0 ] &&
+    [ $(((y - TILE_Y) % TILE_H)) -eq 0 ]; then
+    echo $(((y - TILE_Y) / TILE_H * ROW_LEN + (x - TILE_X) / TILE_W))
   fi
 }
 

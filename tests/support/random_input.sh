@@ -6,6 +6,13 @@
 # the hidden menu takes to open), and defines start_game (which sets game_pid and counts
 # starts) and after_normal_end (what the host must have left after a normal end).
 
+# An end of the script that no check reported says where and why (exit_report.sh).
+exit_report_label=$label
+# shellcheck source=exit_report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/exit_report.sh"
+trap 'exit_report $?' EXIT
+exit_report_context() { show_context; }
+
 # shellcheck source=money_texts.sh
 source "$(dirname "${BASH_SOURCE[0]}")/money_texts.sh"
 read_money_texts
@@ -21,15 +28,21 @@ unset _t
 # of every fault's report.
 log_events() { printf '%s\n' "$*" >>"$work/events.log"; }
 
-# Reports a fault with the end of the game's log ($work/game.log) and the last actions sent,
-# and stops the test.
-fail() {
-  echo "$label: FAIL: $*" >&2
-  [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2
+# The end of the game's log ($work/game.log) and the last actions sent, part of every report.
+show_context() {
+  [ -n "${work:-}" ] || return 0
+  if [ -f "$work/game.log" ]; then tail -n 40 "$work/game.log" >&2; fi
   if [ -f "$work/events.log" ]; then
     echo "$label: the last actions sent (xdotool words, oldest first):" >&2
     tail -n 3 "$work/events.log" >&2
   fi
+}
+
+# Reports a fault with its context and stops the test.
+fail() {
+  echo "$label: FAIL: $*" >&2
+  show_context
+  exit_reported=1
   exit 1
 }
 
@@ -53,15 +66,31 @@ check_alive() {
   fi
 }
 
+# The ids of the windows that `xdotool search "$@"` finds, one a line; fails when there is none.
+# This xdotool ends a search with an X error (BadWindow) when any window of the screen goes while
+# it looks (a menu that closes, a dialog answered, Wine's own windows): such a search is made
+# again, so that a window that is there is never taken for one that is not.
+find_windows() {
+  local out _
+  for _ in 1 2 3 4 5; do
+    if out=$(xdotool search "$@" 2>"$work/search.err"); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    grep -q "X Error" "$work/search.err" || return 1
+  done
+  return 1
+}
+
 # Whether a dialog of the game is open.
-dialog_open() { xdotool search --onlyvisible --name "Morva Query|Change Money" >/dev/null 2>&1; }
+dialog_open() { find_windows --onlyvisible --name "Morva Query|Change Money" >/dev/null; }
 
 # Waits, answering every dialog, until no dialog of the game has shown for three seconds in a
 # row (the opponents' round may still end in the question), at most a minute.
 settle() {
   local quiet=0 _
   for _ in $(seq 60); do
-    if xdotool search --onlyvisible --name "Morva Query|Change Money" >/dev/null 2>&1; then
+    if dialog_open; then
       quiet=0
       answer_dialogs
     else
@@ -77,73 +106,109 @@ settle() {
 # the texts.
 answer_dialogs() {
   local w
-  for w in $(xdotool search --onlyvisible --name "Morva Query" 2>/dev/null); do
+  for w in $(find_windows --onlyvisible --name "Morva Query"); do
     xdotool "$focus_verb" --sync "$w" key --clearmodifiers Return 2>/dev/null || true
   done
-  for w in $(xdotool search --onlyvisible --name "Change Money" 2>/dev/null); do
+  for w in $(find_windows --onlyvisible --name "Change Money"); do
     xdotool "$focus_verb" --sync "$w" type --delay 1 -- "${typed_texts[RANDOM % ${#typed_texts[@]}]}" 2>/dev/null || true
     xdotool key --clearmodifiers Return 2>/dev/null || true
   done
 }
 
-# One random action as xdotool words. The panel, as laid out at start-up: its labels at x 200
-# to 289, y 64 to 129 ("End Turn" on the last); the close label at x 268 to 285, y 41 to 56,
-# which the clicks leave alone.
+# Where the window puts the panel and its labels, and the players' colours, as the layer
+# describes the window at start-up (layout.sh): each an array x, y, width, height.
+# shellcheck source=layout.sh
+source "$(dirname "${BASH_SOURCE[0]}")/layout.sh"
+IFS=, read -ra panel <<<"$LAYOUT_PANEL"
+IFS=, read -ra bar <<<"$LAYOUT_BAR"
+IFS=, read -ra face <<<"$LAYOUT_FACE"
+IFS=, read -ra description <<<"$LAYOUT_DESCRIPTION"
+IFS=, read -ra buttons <<<"$LAYOUT_BUTTONS"
+IFS=, read -ra messages <<<"$LAYOUT_MESSAGES"
+IFS=, read -ra close_label <<<"$LAYOUT_CLOSE"
+IFS=, read -ra bar_inset <<<"$LAYOUT_BAR_INSET"
+panel_bottom=$((panel[1] + panel[3]))
+
+# A random number from $1 to $2 - 1 in `pick`. Set, not printed: a command substitution is a
+# subshell, where bash draws from a new seed, and the run would not follow the seed printed.
+pick() { pick=$(($1 + RANDOM % ($2 - $1))); }
+
+# One random action as xdotool words, in `action`. The panel as laid out at start-up: its labels
+# ("End Turn" the last), the rest of its body, its message line and its title bar; the close
+# label in the bar, which the clicks aimed at the panel leave alone (a click anywhere may hit it).
 random_action() {
   local r=$((RANDOM % 100)) x y
   if [ $r -lt 40 ]; then
     x=$((RANDOM % W)); y=$((RANDOM % H))
-    echo "mousemove $x $y click --delay 1 $(( RANDOM % 5 == 0 ? 3 : 1 ))"
+    action="mousemove $x $y click --delay 1 $(( RANDOM % 5 == 0 ? 3 : 1 ))"
   elif [ $r -lt 62 ]; then
-    x=$((200 + RANDOM % 90)); y=$((64 + RANDOM % 66))
-    echo "mousemove $x $y click --delay 1 1"
+    pick "${buttons[0]}" $((buttons[0] + buttons[2])); x=$pick
+    pick "${buttons[1]}" $((buttons[1] + buttons[3])); y=$pick
+    action="mousemove $x $y click --delay 1 1"
   elif [ $r -lt 70 ]; then
-    x=$((8 + RANDOM % 250)); y=$((60 + RANDOM % 100))
-    echo "mousemove $x $y click --delay 1 $(( RANDOM % 2 ? 1 : 3 ))"
+    # The panel below its title bar.
+    pick "${panel[0]}" $((panel[0] + panel[2])); x=$pick
+    pick $((bar[1] + bar[3])) "$panel_bottom"; y=$pick
+    action="mousemove $x $y click --delay 1 $(( RANDOM % 2 ? 1 : 3 ))"
   elif [ $r -lt 78 ]; then
     local keys=(a z space Shift_L F1 Escape Return x)
-    echo "key --delay 1 ${keys[RANDOM % ${#keys[@]}]}"
+    action="key --delay 1 ${keys[RANDOM % ${#keys[@]}]}"
   elif [ $r -lt 86 ]; then
-    # A key held on the panel and a right click on a tile: the hidden menu, then a choice or not.
-    x=$((RANDOM % W)); y=$((200 + RANDOM % (H - 200)))
-    echo "mousemove 100 100 click --delay 1 1 keydown b mousemove $x $y click --delay 1 3 keyup b sleep $menu_pause key --delay 1 $( (( RANDOM % 2 )) && echo Escape || echo Down Down Return)"
+    # A key held on the panel (its description of the selected tile) and a right click on a
+    # tile below it: the hidden menu, then a choice or not.
+    pick 0 "$W"; x=$pick
+    pick "$panel_bottom" "$H"; y=$pick
+    local choice="Down Down Return"
+    if (( RANDOM % 2 )); then choice=Escape; fi
+    action="mousemove $((description[0] + description[2] / 2)) $((description[1] + description[3] / 2))"
+    action+=" click --delay 1 1 keydown b mousemove $x $y click --delay 1 3 keyup b sleep $menu_pause"
+    action+=" key --delay 1 $choice"
   elif [ $r -lt 94 ]; then
     x=$((RANDOM % W)); y=$((RANDOM % H))
-    echo "mousemove $x $y"
+    action="mousemove $x $y"
   elif [ $r -lt 97 ]; then
-    # The message line, which makes the panel tall or short.
-    echo "mousemove $((10 + RANDOM % 200)) $((145 + RANDOM % 20)) click --delay 1 1"
+    # The message line across the panel, which makes the panel tall or short.
+    pick "${messages[0]}" $((panel[0] + panel[2])); x=$pick
+    pick "${messages[1]}" $((messages[1] + messages[3])); y=$pick
+    action="mousemove $x $y click --delay 1 1"
   else
-    # A drag of the panel by its title bar.
-    x=$((20 + RANDOM % 200)); y=$((42 + RANDOM % 10))
-    echo "mousemove $x $y mousedown 1 mousemove $((x + RANDOM % 40 - 20)) $((y + RANDOM % 40 - 20)) mouseup 1"
+    # A drag of the panel by its title bar, left of the close label and inside the bar's edges.
+    pick $((bar[0] + 2)) $((close_label[0] - 2)); x=$pick
+    pick $((bar[1] + 2)) $((bar[1] + bar[3] - 2)); y=$pick
+    action="mousemove $x $y mousedown 1 mousemove $((x + RANDOM % 40 - 20)) $((y + RANDOM % 40 - 20)) mouseup 1"
   fi
 }
 
-# Whether screenshot $1 (the whole 1024 x 768 screen) shows the human's turn: the panel found
-# by its title bar, a run of the bar's colour, and the panel's own colour beside the portrait
-# the human's. In the opponents' round it shows the colour of the player whose turn it is.
+# Whether screenshot $1 (the whole W x H screen) shows the human's turn: the panel found by its
+# title bar (the bar's own colour from inside its frame to the close label), and the panel's
+# own colour in the gap between the portrait and the description the human's. In the opponents'
+# round it shows the colour of the player whose turn it is.
 human_turn() {
+  local gap_x=$(((face[0] + face[2] + description[0]) / 2 - bar[0]))
+  local gap_y=$((face[1] + face[3] / 2 - bar[1]))
   convert "$1" -depth 8 rgb:- | python3 -c '
 import sys
-W, H = 1024, 768
+W, H, bar, run, inset_x, inset_y, gap_x, gap_y, human = (int(a, 0) for a in sys.argv[1:])
 d = sys.stdin.buffer.read()
-i = d.find(b"\x00\x00\x40" * 200)
+colour = bar.to_bytes(3, "big") * run
+i = d.find(colour)
 while i > 0 and i % 3:
-    i = d.find(b"\x00\x00\x40" * 200, i + 1)
+    i = d.find(colour, i + 1)
 if i < 0:
     sys.exit(1)
-x, y = (i // 3) % W - 1, (i // 3) // W - 1
+x, y = (i // 3) % W - inset_x, (i // 3) // W - inset_y
 def at(x, y):
     k = (y * W + x) * 3
     return d[k] << 16 | d[k + 1] << 8 | d[k + 2]
-ok = all(0 <= x + dx < W and 0 <= y + dy < H and at(x + dx, y + dy) == 0x000651
-         for dx, dy in ((89, 50), (90, 52), (88, 48)))
-sys.exit(0 if ok else 1)'
+ok = all(0 <= x + dx < W and 0 <= y + dy < H and at(x + dx, y + dy) == human
+         for dx, dy in ((gap_x, gap_y), (gap_x + 1, gap_y + 2), (gap_x - 1, gap_y - 2)))
+sys.exit(0 if ok else 1)' "$W" "$H" "0x$BAR_COLOUR" $((close_label[0] - bar[0] - bar_inset[0])) \
+    "${bar_inset[0]}" "${bar_inset[1]}" "$gap_x" "$gap_y" "0x$HUMAN_COLOUR"
 }
 
 # The screen as painted change by change against a full repaint of the same state, which
-# `full_repaint` (the caller's) asks of the program. Only in the human's turn with the screen
+# `full_repaint` (the caller's; it fails when it finds no window to repaint) asks of the
+# program. Only in the human's turn with the screen
 # still for longer than any of the game's pauses, so that nothing changes meanwhile; the
 # opponents' rounds are passed by, counted in `repaints_skipped`, unless none was compared for
 # ten batches.
@@ -175,12 +240,18 @@ repaint_check() {
     repaints_skipped=$((repaints_skipped + 1))
     return
   fi
-  full_repaint
+  if ! full_repaint; then
+    repaints_skipped=$((repaints_skipped + 1))
+    return
+  fi
   import -window root "$work/repainted.png"
   # A second full repaint must give the first one's pixels: where the window system itself
   # showed something else for a moment (Wine without a window manager, after a resize from
   # outside), there is nothing to compare.
-  full_repaint
+  if ! full_repaint; then
+    repaints_skipped=$((repaints_skipped + 1))
+    return
+  fi
   import -window root "$work/again.png"
   if [ "$(compare -metric AE "$work/repainted.png" "$work/again.png" null: 2>&1)" != "0" ]; then
     repaints_unsteady=$((repaints_unsteady + 1))
@@ -213,7 +284,9 @@ run_random_input() {
   while [ "$done_actions" -lt "$actions" ]; do
     batch=()
     for _ in $(seq 50); do
-      batch+=($(random_action) sleep 0.005)
+      random_action
+      # shellcheck disable=SC2206 # the action's words
+      batch+=($action sleep 0.005)
     done
     log_events "actions $done_actions to $((done_actions + 49)): ${batch[*]}"
     timeout 60 xdotool "${batch[@]}" >/dev/null 2>&1 || true
@@ -272,6 +345,7 @@ random_input_session() {
 }
 
 random_input_cleanup() {
+  exit_report $?
   if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }

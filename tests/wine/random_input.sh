@@ -13,6 +13,8 @@ set -euo pipefail
 W=1024; H=768
 label="random_input (Wine)"; focus_verb=windowfocus; menu_pause=0.1
 errors="morva:"
+# The game's window, named by its island.
+game_window='^Morva - island [0-9]+$'
 # shellcheck source=../support/random_input.sh
 source "$(dirname "$0")/../support/random_input.sh"
 
@@ -27,10 +29,10 @@ start_game() {
   game_pid=$!
   local _
   for _ in $(seq 160); do
-    xdotool search --onlyvisible --name '^Morva - island [0-9]+$' >/dev/null 2>&1 && break
+    find_windows --onlyvisible --name "$game_window" >/dev/null && break
     sleep 0.25
   done
-  xdotool search --onlyvisible --name '^Morva - island [0-9]+$' >/dev/null 2>&1 || fail "the game window did not appear"
+  find_windows --onlyvisible --name "$game_window" >/dev/null || fail "the game window did not appear"
   sleep 0.5
 }
 
@@ -44,8 +46,8 @@ after_normal_end() {
 # into the back buffer anew.
 full_repaint() {
   local w
-  w=$(xdotool search --onlyvisible --name '^Morva - island [0-9]+$' 2>/dev/null | head -n 1)
-  [ -n "$w" ] || return 0
+  w=$(find_windows --onlyvisible --name "$game_window") || return 1
+  w=${w%%$'\n'*}
   # Without a window manager Wine may take the resize for a move too: the window goes back to
   # the screen's corner, where it was.
   xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.3 windowsize "$w" "$W" "$H" windowmove "$w" 0 0 \

@@ -28,8 +28,12 @@ start_game() {
   starts=$((starts + 1))
   env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$game" >>"$work/game.log" 2>&1 &
   game_pid=$!
-  timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null 2>&1 ||
-    fail "the game window did not appear"
+  local _
+  for _ in $(seq 120); do
+    find_windows --onlyvisible --pid "$game_pid" >/dev/null && break
+    sleep 0.25
+  done
+  find_windows --onlyvisible --pid "$game_pid" >/dev/null || fail "the game window did not appear"
   sleep 0.5
 }
 
@@ -42,8 +46,8 @@ after_normal_end() {
 # repaints all of it.
 full_repaint() {
   local w
-  w=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
-  [ -n "$w" ] || return 0
+  w=$(find_windows --onlyvisible --pid "$game_pid") || return 1
+  w=${w%%$'\n'*}
   xdotool windowsize "$w" $((W - 24)) "$H" sleep 0.2 windowsize "$w" "$W" "$H" sleep 0.3 >/dev/null 2>&1 || true
 }
 
