@@ -4,6 +4,9 @@
 
 # shellcheck source=xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+# An end that no check reported says where and why (begin_check names the check).
+# shellcheck source=exit_report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/exit_report.sh"
 
 # Where the window puts things and its colours, as the layer describes the window at start-up.
 # shellcheck source=layout.sh
@@ -46,16 +49,18 @@ stop_pid() {
 # that the game ends before its X server.
 begin_check() {
   check_name=$1
+  exit_report_label=$1
   work=$(mktemp -d)
   game_pid=""
   other_pid=""
-  trap 'stop_pid "$game_pid"; stop_pid "$other_pid"; rm -rf "$work"' EXIT
+  trap 'exit_report $?; stop_pid "$game_pid"; stop_pid "$other_pid"; rm -rf "$work"' EXIT
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
   mkdir -m 700 "$work/runtime"
 }
 fail() {
   echo "$check_name: FAIL: $*" >&2
   [ -f "$work/game.log" ] && tail -n 30 "$work/game.log" >&2
+  exit_reported=1
   exit 1
 }
 
