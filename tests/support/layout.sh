@@ -10,7 +10,8 @@
 #   LAYOUT_BUTTON0, LAYOUT_BUTTON3, LAYOUT_MESSAGES, LAYOUT_CLOSE;
 #   LAYOUT_TILE (the first tile) and LAYOUT_ROW_LEN, LAYOUT_FULL_ROWS (the tiles' grid);
 #   LAYOUT_BAR_INSET ("dx,dy": where the bar's own colour starts inside it, past the frame's
-#   rules drawn over its edge);
+#   rules drawn over its edges) and LAYOUT_BAR_RUN ("x0,x1": the stretch of its own colour along
+#   its top row, x1 excluded, which a rule across it ends);
 #   colours as RRGGBB: FORM_COLOUR (the window's, which is the human's panel colour),
 #   BAR_COLOUR, HUMAN_COLOUR, OPPONENT_COLOURS (space-separated).
 
@@ -33,15 +34,17 @@ for var, name in (("PANEL", "Tools"), ("BAR", "Bar"), ("FACE", "Face"),
 # The column of labels, "Train" at its top to "End Turn" at its foot.
 first, last = c["lButton(0)"]["place"], c["lButton(3)"]["place"]
 print("LAYOUT_BUTTONS=%s" % rect((first[0], first[1], first[2], last[1] + last[3] - first[1])))
-# A frame's rule drawn along the bar's left or top edge covers its first column or row.
+# The frame's rules drawn over the bar: one along its left or top edge covers its first column
+# or row, and one across it further right ends the stretch of the bar's own colour.
 bx, by, bw, bh = c["Bar"]["place"]
-def covers(x1, y1, x2, y2, vertical):
-    if vertical:
-        return x1 == x2 == bx and min(y1, y2) <= by and max(y1, y2) >= by + bh - 1
-    return y1 == y2 == by and min(x1, x2) <= bx and max(x1, x2) >= bx + bw - 1
-inset_x = int(any(covers(*l[:4], True) for l in w["lines"]))
-inset_y = int(any(covers(*l[:4], False) for l in w["lines"]))
-print("LAYOUT_BAR_INSET=%d,%d" % (inset_x, inset_y))
+across = sorted(x1 for x1, y1, x2, y2, _ in w["lines"]
+                if x1 == x2 and bx <= x1 < bx + bw and min(y1, y2) <= by and max(y1, y2) >= by + bh - 1)
+along_top = any(y1 == y2 == by and min(x1, x2) <= bx and max(x1, x2) >= bx + bw - 1
+                for x1, y1, x2, y2, _ in w["lines"])
+inset_x = 1 if across and across[0] == bx else 0
+end = min([x for x in across if x > bx], default=bx + bw)
+print("LAYOUT_BAR_INSET=%d,%d" % (inset_x, int(along_top)))
+print("LAYOUT_BAR_RUN=%d,%d" % (bx + inset_x, end))
 board = w["board"]
 print("LAYOUT_TILE=%s" % rect(board["tile"]))
 print("LAYOUT_ROW_LEN=%d" % board["rowLen"])

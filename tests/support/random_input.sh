@@ -4,7 +4,9 @@
 # reports), focus_verb (the xdotool verb that gives a dialog the keyboard: windowactivate where
 # there is a window manager to ask, windowfocus where there is none) and menu_pause (how long
 # the hidden menu takes to open), and defines start_game (which sets game_pid and counts
-# starts) and after_normal_end (what the host must have left after a normal end).
+# starts) and after_normal_end (what the host must have left after a normal end). Where the
+# panel lies and the players' colours come from the layer's description of the window
+# (layout.sh: MORVA_LAYOUT names layout.json, ctest sets it).
 
 # An end of the script that no check reported says where and why (exit_report.sh).
 exit_report_label=$label
@@ -127,6 +129,7 @@ IFS=, read -ra buttons <<<"$LAYOUT_BUTTONS"
 IFS=, read -ra messages <<<"$LAYOUT_MESSAGES"
 IFS=, read -ra close_label <<<"$LAYOUT_CLOSE"
 IFS=, read -ra bar_inset <<<"$LAYOUT_BAR_INSET"
+IFS=, read -ra bar_run <<<"$LAYOUT_BAR_RUN"
 panel_bottom=$((panel[1] + panel[3]))
 
 # A random number from $1 to $2 - 1 in `pick`. Set, not printed: a command substitution is a
@@ -180,30 +183,43 @@ random_action() {
 }
 
 # Whether screenshot $1 (the whole W x H screen) shows the human's turn: the panel found by its
-# title bar (the bar's own colour from inside its frame to the close label), and the panel's
-# own colour in the gap between the portrait and the description the human's. In the opponents'
-# round it shows the colour of the player whose turn it is.
+# title bar (the stretch of the bar's own colour along its top row), and the panel's own colour
+# in the gap between the portrait and the description the human's. In the opponents' round it
+# shows the colour of the player whose turn it is. A drag may have moved the panel partly off
+# the screen: the bar is placed by the left end of its stretch where that shows, by its right
+# end otherwise.
 human_turn() {
   local gap_x=$(((face[0] + face[2] + description[0]) / 2 - bar[0]))
   local gap_y=$((face[1] + face[3] / 2 - bar[1]))
   convert "$1" -depth 8 rgb:- | python3 -c '
 import sys
-W, H, bar, run, inset_x, inset_y, gap_x, gap_y, human = (int(a, 0) for a in sys.argv[1:])
+W, H, bar, start, end, inset_y, gap_x, gap_y, human = (int(a, 0) for a in sys.argv[1:])
 d = sys.stdin.buffer.read()
-colour = bar.to_bytes(3, "big") * run
-i = d.find(colour)
-while i > 0 and i % 3:
-    i = d.find(colour, i + 1)
-if i < 0:
-    sys.exit(1)
-x, y = (i // 3) % W - inset_x, (i // 3) // W - inset_y
 def at(x, y):
     k = (y * W + x) * 3
     return d[k] << 16 | d[k + 1] << 8 | d[k + 2]
-ok = all(0 <= x + dx < W and 0 <= y + dy < H and at(x + dx, y + dy) == human
-         for dx, dy in ((gap_x, gap_y), (gap_x + 1, gap_y + 2), (gap_x - 1, gap_y - 2)))
-sys.exit(0 if ok else 1)' "$W" "$H" "0x$BAR_COLOUR" $((close_label[0] - bar[0] - bar_inset[0])) \
-    "${bar_inset[0]}" "${bar_inset[1]}" "$gap_x" "$gap_y" "0x$HUMAN_COLOUR"
+# Half the stretch at least, on the first row where it shows.
+run = bar.to_bytes(3, "big") * ((end - start) // 2)
+i = d.find(run)
+while i > 0 and i % 3:
+    i = d.find(run, i + 1)
+if i < 0:
+    sys.exit(1)
+x, y = (i // 3) % W, (i // 3) // W
+stop = x
+while stop < W and at(stop, y) == bar:
+    stop += 1
+if x > 0:
+    x0 = x - start
+elif stop < W:
+    x0 = stop - end
+else:
+    sys.exit(1)
+x0, y0 = x0 + gap_x, y - inset_y + gap_y
+ok = all(0 <= x0 + dx < W and 0 <= y0 + dy < H and at(x0 + dx, y0 + dy) == human
+         for dx, dy in ((0, 0), (1, 2), (-1, -2)))
+sys.exit(0 if ok else 1)' "$W" "$H" "0x$BAR_COLOUR" $((bar_run[0] - bar[0])) $((bar_run[1] - bar[0])) \
+    "${bar_inset[1]}" "$gap_x" "$gap_y" "0x$HUMAN_COLOUR"
 }
 
 # The screen as painted change by change against a full repaint of the same state, which
