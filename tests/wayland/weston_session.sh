@@ -16,9 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/desktop.sh
 source "$here/../support/desktop.sh"
 
-# Weston is the check's other program ($other_pid), ended after the game.
-begin_check weston_session
-# A failure shows weston's log beside the game's, and the screen as it was.
+# fail() as desktop.sh has it, but showing weston's log beside the game's, and the screen.
 fail() {
   echo "$check_name: FAIL: $*" >&2
   local log
@@ -29,6 +27,8 @@ fail() {
     echo "the screen at the failure: $PWD/weston_session-failure.png" >&2
   exit 1
 }
+# Weston is the check's other program ($other_pid), ended after the game.
+begin_check weston_session
 mkdir "$work/tmp"
 socket="morva-wayland-$$"
 
