@@ -20,6 +20,7 @@
 #include "ui/frmMain.h"
 #include "ui/hosts/memory/MemoryHost.h"
 #include "ui/toolkit/Damage.h"
+#include "ui/toolkit/Describe.h"
 #include "ui/toolkit/Painter.h"
 
 namespace {
@@ -117,10 +118,9 @@ Click Centre(const tk::PxRect& r, int button = 1) { return {r.X + r.W / 2, r.Y +
 // The command label with `caption`, shown and enabled, as the memory host's ClickCaption finds it.
 bool CaptionAt(const std::string& caption, tk::PxRect& rect) {
     for (int i = 0; i <= 4; ++i) {
-        const auto* b = static_cast<const tk::Label*>(
-            tk::FindControl("lButton(" + std::to_string(i) + ")"));
-        if (b && b->Caption() == caption && b->Visible() && b->Enabled()) {
-            rect = tk::FullRect(*b);
+        const tk::ControlView b = tk::ReadControl("lButton(" + std::to_string(i) + ")");
+        if (b.Caption == caption && b.Visible && b.Enabled) {
+            rect = b.Place;
             return true;
         }
     }

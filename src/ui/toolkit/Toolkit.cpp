@@ -361,23 +361,6 @@ void AddBounded(std::vector<PxRect>& rects, const PxRect& r, std::size_t most) {
 void SetMainForm(Form* form) { mainForm = form; }
 Form* MainForm() { return mainForm; }
 
-namespace {
-
-Control* Find(Control& c, const std::string& name) {
-    if (c.Name() == name)
-        return &c;
-    for (Control* child : c.Children())
-        if (Control* found = Find(*child, name))
-            return found;
-    return nullptr;
-}
-
-} // namespace
-
-Control* FindControl(const std::string& name) {
-    return mainForm ? Find(*mainForm, name) : nullptr;
-}
-
 Control::~Control() {
     ForgetControl(*this);
     if (parent_) {

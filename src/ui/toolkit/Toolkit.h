@@ -377,8 +377,6 @@ private:
 void SetMainForm(Form* form);
 /// The program's window, or null before it has been made.
 Form* MainForm();
-/// The control named `name` in the window's tree, or null (for tests and harnesses).
-Control* FindControl(const std::string& name);
 
 enum class Align { Left, Center };
 

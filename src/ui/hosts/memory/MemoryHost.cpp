@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ui/toolkit/Describe.h"
 #include "ui/toolkit/Painter.h"
 
 namespace tk {
@@ -124,8 +125,7 @@ bool MemoryHost::Start() {
     StartProgram();
     ApplyView();
     MessageLog.resize(logged);
-    const Control* messages = FindControl("lMessages");
-    lastMessage_ = messages ? static_cast<const Label*>(messages)->Caption() : std::string();
+    lastMessage_ = ReadControl("lMessages").Caption;
     return Deliver(LoadProgram);
 }
 
@@ -142,20 +142,42 @@ void MemoryHost::SetSeed(std::uint64_t seed) {
     AskIsland(seed);
 }
 
-bool MemoryHost::PointOver(const input::Target& target, double& x, double& y) const {
-    PxRect r;
-    if (target.tile >= 0)
-        r = TileRect(target.tile);
-    else if (target.control)
-        r = ControlRect(*target.control);
-    else
-        r = {0, 0, widthPx_, heightPx_};
+namespace {
+
+using Aim = MemoryHost::Aim;
+
+Aim Named(std::string name) { return {std::move(name), -1}; }
+Aim TileAim(int index) { return {std::string(), index}; }
+Aim Background() { return {}; }
+Aim Button(int index) { return Named("lButton(" + std::to_string(index) + ")"); }
+
+// Whether what the router found under the pointer is what `aim` names.
+bool Hits(const input::Target& t, const Aim& aim) {
+    if (!aim.Name.empty())
+        return t.control && t.control->Name() == aim.Name;
+    if (aim.Tile >= 0)
+        return !t.control && t.tile == aim.Tile;
+    return t.form;
+}
+
+} // namespace
+
+bool MemoryHost::PointOver(const Aim& aim, double& x, double& y) const {
+    PxRect r{0, 0, widthPx_, heightPx_};
+    if (!aim.Name.empty()) {
+        const ControlView c = ReadControl(aim.Name);
+        if (c.Name.empty())
+            return false;
+        r = c.Rect;
+    } else if (aim.Tile >= 0) {
+        r = TileRect(aim.Tile);
+    }
     r = Intersect(r, {0, 0, widthPx_, heightPx_});
     if (r.Empty())
         return false;
     // The centre first, then the other pixels, nearest rows first: what a player aims at.
     const double cx = r.X + r.W / 2, cy = r.Y + r.H / 2;
-    if (input::HitTest(cx, cy) == target) {
+    if (Hits(input::HitTest(cx, cy), aim)) {
         x = cx;
         y = cy;
         return true;
@@ -163,7 +185,7 @@ bool MemoryHost::PointOver(const input::Target& target, double& x, double& y) co
     const int step = std::max(1, std::min(r.W, r.H) / 8);
     for (int py = r.Y; py < r.Bottom(); py += step)
         for (int px = r.X; px < r.Right(); px += step)
-            if (input::HitTest(px, py) == target) {
+            if (Hits(input::HitTest(px, py), aim)) {
                 x = px;
                 y = py;
                 return true;
@@ -171,68 +193,49 @@ bool MemoryHost::PointOver(const input::Target& target, double& x, double& y) co
     return false;
 }
 
-bool MemoryHost::Click(const input::Target& target, int button) {
+bool MemoryHost::Click(const Aim& aim, int button) {
     double x = 0, y = 0;
-    if (Ended() || !input::TakesInput() || !PointOver(target, x, y))
+    if (Ended() || !input::TakesInput() || !PointOver(aim, x, y))
         return false;
-    if (!(input::PointerDown(x, y, button, button, 0) == target) || Ended())
+    if (!Hits(input::PointerDown(x, y, button, button, 0), aim) || Ended())
         return false;
     bool clicked = false;
     input::PointerUp(x, y, button, 0, 0, &clicked);
     return clicked && !Ended();
 }
 
-bool MemoryHost::Hover(const input::Target& target) {
+bool MemoryHost::Hover(const Aim& aim) {
     double x = 0, y = 0;
-    if (Ended() || !input::TakesInput() || !PointOver(target, x, y))
+    if (Ended() || !input::TakesInput() || !PointOver(aim, x, y))
         return false;
-    return input::PointerMove(x, y, 0, 0) == target && !Ended();
+    return Hits(input::PointerMove(x, y, 0, 0), aim) && !Ended();
 }
-
-namespace {
-
-input::Target ControlNamed(const std::string& name) {
-    input::Target t;
-    t.control = FindControl(name);
-    return t;
-}
-
-input::Target Button(int index) { return ControlNamed("lButton(" + std::to_string(index) + ")"); }
-
-input::Target TileTarget(int index) {
-    input::Target t;
-    t.tile = index;
-    return t;
-}
-
-} // namespace
 
 bool MemoryHost::ClickTile(int index, int button) {
     const Form* form = MainForm();
     if (!form || !form->Images() || index < 0 || index > form->Images()->UBound())
         return false;
     double x = 0, y = 0;
-    const input::Target target = TileTarget(index);
-    if (Ended() || !input::TakesInput() || !PointOver(target, x, y))
+    const Aim tile = TileAim(index);
+    if (Ended() || !input::TakesInput() || !PointOver(tile, x, y))
         return false;
-    if (!(input::PointerDown(x, y, button, button, 0) == target) || Ended())
+    if (!Hits(input::PointerDown(x, y, button, button, 0), tile) || Ended())
         return false;
     // The release reaches the tile (a right button's may open the popup menu on it first);
     // the left and the right button then click it.
-    return input::PointerUp(x, y, button, 0, 0) == target && !Ended();
+    return Hits(input::PointerUp(x, y, button, 0, 0), tile) && !Ended();
 }
 
 bool MemoryHost::ClickButton(int index) {
     if (index < 0 || index > 4)
         return false;
-    const input::Target t = Button(index);
-    return t.control && Click(t, 1);
+    return Click(Button(index), 1);
 }
 
 bool MemoryHost::ClickCaption(const std::string& caption) {
     for (int i = 0; i <= 4; ++i) {
-        const auto* b = static_cast<const Label*>(Button(i).control);
-        if (b && b->Caption() == caption && b->Visible() && b->Enabled())
+        const ControlView b = ReadControl(Button(i).Name);
+        if (b.Caption == caption && b.Visible && b.Enabled)
             return ClickButton(i);
     }
     return false;
@@ -241,45 +244,41 @@ bool MemoryHost::ClickCaption(const std::string& caption) {
 bool MemoryHost::HoverButton(int index) {
     if (index < 0 || index > 4)
         return false;
-    const input::Target t = Button(index);
-    return t.control && Hover(t);
+    return Hover(Button(index));
 }
 
-bool MemoryHost::HoverBackground() {
-    input::Target t;
-    t.form = true;
-    return Hover(t);
-}
+bool MemoryHost::HoverBackground() { return Hover(Background()); }
 
 bool MemoryHost::HoverPanel() {
-    const input::Target t = ControlNamed("Tools");
-    return t.control && Hover(t);
+    return Hover(Named("Tools"));
 }
 
-bool MemoryHost::HoverTile(int index) { return Hover(TileTarget(index)); }
+bool MemoryHost::HoverTile(int index) { return Hover(TileAim(index)); }
 
 bool MemoryHost::DragBar(float x0, float y0, float x1, float y1, int button) {
-    const input::Target bar = ControlNamed("Bar");
-    if (!bar.control || Ended() || !input::TakesInput())
+    const Aim bar = Named("Bar");
+    const ControlView c = ReadControl(bar.Name);
+    if (c.Name.empty() || Ended() || !input::TakesInput())
         return false;
+    // The bar lies inside its panel, so where it lies is its whole rectangle, on the screen
+    // or not.
     const View& v = CurrentView();
-    const PxRect at = FullRect(*bar.control);
+    const PxRect at = c.Place;
     const double px0 = at.X + x0 * v.Scale, py0 = at.Y + y0 * v.Scale;
-    if (!(input::HitTest(px0, py0) == bar))
+    if (!Hits(input::HitTest(px0, py0), bar))
         return false;
-    if (!(input::PointerDown(px0, py0, button, button, 0) == bar) || Ended())
+    if (!Hits(input::PointerDown(px0, py0, button, button, 0), bar) || Ended())
         return false;
     // Before the panel follows, the pointer's position in the bar's coordinates is where it
     // was pressed plus its travel: (x1, y1) is that position.
     const double px1 = at.X + x1 * v.Scale, py1 = at.Y + y1 * v.Scale;
-    if (!(input::PointerMove(px1, py1, button, 0) == bar) || Ended())
+    if (!Hits(input::PointerMove(px1, py1, button, 0), bar) || Ended())
         return false;
-    return input::PointerUp(px1, py1, button, 0, 0) == bar && !Ended();
+    return Hits(input::PointerUp(px1, py1, button, 0, 0), bar) && !Ended();
 }
 
 bool MemoryHost::ClickMessages() {
-    const input::Target t = ControlNamed("lMessages");
-    return t.control && Click(t, 1);
+    return Click(Named("lMessages"), 1);
 }
 
 bool MemoryHost::KeyDown(int keyCode) { return input::KeyDown(keyCode, 0) && !Ended(); }
@@ -329,14 +328,11 @@ void MemoryHost::PaintAll() {
 void MemoryHost::Present() { ++Presents; }
 
 void MemoryHost::NoteMessage() {
-    const Control* control = FindControl("lMessages");
-    if (!control || control->KindOf() != Control::Kind::Label)
+    const ControlView line = ReadControl("lMessages");
+    if (line.Name.empty() || line.Kind != Control::Kind::Label || line.Caption == lastMessage_)
         return;
-    const auto& label = static_cast<const Label&>(*control);
-    if (label.Caption() != lastMessage_) {
-        lastMessage_ = label.Caption();
-        MessageLog.push_back(lastMessage_);
-    }
+    lastMessage_ = line.Caption;
+    MessageLog.push_back(lastMessage_);
 }
 
 namespace {

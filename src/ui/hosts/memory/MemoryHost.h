@@ -81,8 +81,14 @@ public:
     bool KeyUp(int keyCode = 65);
     /// Holds a key, right-clicks tile `index` (opening the popup menu) and releases the key.
     bool PopupOnTile(int index, int menuChoice, const std::string& input = "");
-    /// A device pixel of the surface where `target` lies uncovered, if there is one.
-    bool PointOver(const input::Target& target, double& x, double& y) const;
+    /// What an input is aimed at: the control named `Name` as the layer's description of the
+    /// window gives it (tk::ReadControl), board tile `Tile`, or else the form's bare background.
+    struct Aim {
+        std::string Name;
+        int Tile = -1;
+    };
+    /// A device pixel of the surface where `aim` lies uncovered, if there is one.
+    bool PointOver(const Aim& aim, double& x, double& y) const;
 
     // Scripts for the dialogs; when one runs dry the answer is No, an empty text (cancel)
     // and no menu choice.
@@ -134,8 +140,8 @@ public:
     TK_HOST_PRIMITIVES
 
 private:
-    bool Click(const input::Target& target, int button);
-    bool Hover(const input::Target& target);
+    bool Click(const Aim& aim, int button);
+    bool Hover(const Aim& aim);
     void ApplyView();
     /// Notes the message line's text when it reaches the surface, if it is new.
     void NoteMessage();
