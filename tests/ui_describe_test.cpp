@@ -20,11 +20,7 @@ class Describe : public UiTest {
 protected:
     /// The whole surface painted afresh at `ratio` device pixels a logical pixel.
     void PaintAt(double ratio) {
-        tk::View v;
-        v.Scale = ratio / 15.0;
-        v.Width = static_cast<int>(std::lround(1024 * ratio));
-        v.Height = static_cast<int>(std::lround(768 * ratio));
-        tk::SetView(v);
+        const tk::View v = testing_support::UseRatio(ratio);
         host.Invalidated.assign(1, {0, 0, v.Width, v.Height});
         host.Paint();
     }
