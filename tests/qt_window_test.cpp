@@ -482,6 +482,21 @@ TEST_F(QtWindow, PumpingAnIdleWindowSleepsBriefly) {
     EXPECT_LE(each, 50.0);
 }
 
+// A pause that ends between two whole milliseconds sleeps to its end in one wait, as the
+// game's pause asks: a wait cut short at the millisecond before would have it wait again.
+TEST_F(QtWindow, AnIdleWaitLastsToItsTimeInOnePiece) {
+    for (const double ms : {0.4, 1.4, 2.6, 5.5}) {
+        SCOPED_TRACE(ms);
+        const double until = host->Clock() + ms / 1000.0;
+        int waits = 0;
+        while (host->Clock() < until && waits < 100) {
+            host->WaitEvents(until);
+            ++waits;
+        }
+        EXPECT_EQ(waits, 1);
+    }
+}
+
 TEST_F(QtWindow, CloseLabelEndsTheProgram) {
     Click(CentreOf(frmMain::lButton[4]));
     EXPECT_TRUE(tk::Ended());

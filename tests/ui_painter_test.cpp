@@ -149,11 +149,7 @@ TEST_F(Painter, ThePortraitShowsAtItsOwnSizeAtEveryScale) {
     ASSERT_GT(pic->Width, 0);
     for (double s : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(s);
-        tk::View v;
-        v.Scale = s / 15.0;
-        v.Width = static_cast<int>(1024 * s);
-        v.Height = static_cast<int>(768 * s);
-        tk::SetView(v);
+        const tk::View v = testing_support::UseRatio(s);
         host.Invalidated.assign(1, {0, 0, v.Width, v.Height});
         host.Paint();
         const tk::PxRect box = tk::FullRect(frmMain::Face);
@@ -307,11 +303,7 @@ TEST_F(Painter, TheLongestTextsFitTheirLabelsAtEveryScale) {
             frmMain::lMessages_Click(); // the tall message line
         for (double s : {1.0, 1.25, 1.5, 2.0}) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(s));
-            tk::View v;
-            v.Scale = s / 15.0;
-            v.Width = static_cast<int>(1024 * s);
-            v.Height = static_cast<int>(768 * s);
-            tk::SetView(v);
+            testing_support::UseRatio(s);
             host.PaintAll();
             const tk::PxRect room = tk::ControlRect(*c.label);
             std::string drawn;
@@ -369,11 +361,7 @@ TEST_F(Painter, TheSoldiersEyesShowAtEveryCommonTileSize) {
     host.Canvas.KeepPixels = true;
     for (double s : {1.0, 1.25, 1.5, 2.0}) {
         SCOPED_TRACE(s);
-        tk::View v;
-        v.Scale = s / 15.0;
-        v.Width = static_cast<int>(1024 * s);
-        v.Height = static_cast<int>(768 * s);
-        tk::SetView(v);
+        testing_support::UseRatio(s);
         host.Invalidated.assign(1, tk::TileRect(tile));
         host.Paint();
         const int at = IndexOf([&](const Op& op) {

@@ -81,11 +81,7 @@ class Repaint : public testing_support::GameTest {
 protected:
     /// The surface at `ratio` device pixels a logical pixel, as a host of that display gives it.
     void UseScale(double ratio) {
-        tk::View v;
-        v.Scale = ratio / 15.0;
-        v.Width = static_cast<int>(std::lround(1024 * ratio));
-        v.Height = static_cast<int>(std::lround(768 * ratio));
-        tk::SetView(v);
+        const tk::View v = testing_support::UseRatio(ratio);
         screen.Resize(v.Width, v.Height);
         PaintPending();
     }

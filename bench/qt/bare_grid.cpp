@@ -27,11 +27,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
+#include "BareWindow.h"
+#include "LoadRoundTrip.h"
 #include "StdinCommands.h"
 #include "ui/toolkit/Services.h"
 
@@ -49,7 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(0x00, 0x06, 0x51));
+        painter.fillRect(event->rect(), bench::BareBackground);
     }
 };
 
@@ -89,7 +90,7 @@ protected:
             const int c1 = std::min(rowLen - 1, (area.right() - Margin) / Tile);
             const int r0 = area.top() / Tile, r1 = area.bottom() / Tile;
             if (area.left() < Margin)
-                painter.fillRect(QRect(0, area.top(), Margin, area.height()), QColor(0, 6, 0x51));
+                painter.fillRect(QRect(0, area.top(), Margin, area.height()), bench::BareBackground);
             for (int r = r0; r <= r1; ++r)
                 for (int c = c0; c <= c1; ++c)
                     painter.drawPixmap(Margin + c * Tile, r * Tile,
@@ -109,18 +110,11 @@ protected:
     }
 
 private:
-    // The file work of one picture load, through the game's own calls: a new file written,
-    // read back whole and deleted. Its own name, so that nothing counting the game's loads
-    // sees it.
+    // The file work of one picture load, in the program's folder under a name of its own.
     static void RoundTrip() {
         static const std::string path =
             tk::JoinPath(QCoreApplication::applicationDirPath().toStdString(), "~bare.jpg");
-        static const std::vector<std::uint8_t> bytes(1800, 0x5a);
-        std::string why;
-        std::vector<std::uint8_t> back;
-        if (tk::WriteNewFile(path, bytes, why))
-            tk::ReadWholeFile(path, back, why);
-        tk::DeleteFile(path, why);
+        bench::LoadRoundTrip(path);
     }
 
     std::vector<QPixmap> pixmaps_;
@@ -152,10 +146,7 @@ int main(int argc, char* argv[]) {
     BareGrid window(mode != "empty");
     if (mode == "grid-panel")
         (new Panel(&window))->setGeometry(PanelRect);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window.setGeometry(screen);
-    window.showFullScreen();
-    window.setGeometry(screen); // without a window manager, as the game does
+    bench::ShowOverScreen(window);
 
     // Ready once the first frame has been painted and handed to the window system.
     QTimer ready;

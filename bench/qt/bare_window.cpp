@@ -2,9 +2,10 @@
 // full-screen window that paints its background and quits right after its first paint.
 #include <QApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include "BareWindow.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0x00, 0x06, 0x51));
+        painter.fillRect(rect(), bench::BareBackground);
         // Queued, so that the frame is finished and flushed before the program ends.
         if (!quitting_) {
             quitting_ = true;
@@ -33,9 +34,6 @@ private:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     BareWindow window;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window.setGeometry(screen);
-    window.showFullScreen();
-    window.setGeometry(screen); // without a window manager, as the game does
+    bench::ShowOverScreen(window);
     return QApplication::exec();
 }

@@ -3,17 +3,20 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/frmMain.h"
 #include "ui/hosts/qt/QtHost.h"
-#include "ui/toolkit/Services.h"
+#include "ui/hosts/qt/QtProgram.h"
 
 namespace {
 
-// Ends the program once the window has been painted for the first time.
+// Ends the program once the host's window has been painted for the first time. It watches the
+// whole application, since the window is built inside the program's start-up.
 class QuitAfterFirstPaint : public QObject {
+public:
+    explicit QuitAfterFirstPaint(const tk::QtHost& host) : host_(host) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !queued_) {
+        if (event->type() == QEvent::Paint && !queued_ && watched == host_.Window()) {
             queued_ = true;
             // Queued, so that the frame is finished and on the screen first.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -22,28 +25,21 @@ protected:
     }
 
 private:
+    const tk::QtHost& host_;
     bool queued_ = false;
 };
 
 } // namespace
 
-/// Starts the game as the program does (src/ui/hosts/qt/main.cpp); with
-/// MORVA_BENCH_QUIT_AFTER_FIRST_PAINT=1 it ends at its first painted frame.
+/// Runs the game as the program does; with MORVA_BENCH_QUIT_AFTER_FIRST_PAINT=1 it ends at its
+/// first painted frame.
 int main(int argc, char* argv[]) {
+    if (!tk::qt::DisplayFound())
+        return 1;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morva"));
-    tk::CleanUpOnSignals();
     tk::QtHost host;
-    tk::SetHost(&host);
-    frmMain::CreateControls();
-    host.BuildWindow();
-    tk::Deliver(frmMain::Form_Load);
-    if (tk::Ended())
-        return tk::ExitCode();
-    QuitAfterFirstPaint quit;
+    QuitAfterFirstPaint quit(host);
     if (!qEnvironmentVariableIsEmpty("MORVA_BENCH_QUIT_AFTER_FIRST_PAINT"))
-        host.Window()->installEventFilter(&quit);
-    host.ShowWindow();
-    const int status = QApplication::exec();
-    return tk::Ended() ? tk::ExitCode() : status;
+        QApplication::instance()->installEventFilter(&quit);
+    return tk::qt::RunProgram(host, argc, argv);
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BareWindow.h"
+#include "LoadRoundTrip.h"
 #include "StdinLines.h"
 #include "ui/toolkit/Services.h"
 #include "ui/toolkit/windows/Wide.h"
@@ -63,7 +65,7 @@ void PaintGrid(HWND hwnd, HDC dc, HRGN region) {
     if (size == 0 || !GetRegionData(region, size, rd))
         return;
     const auto* rects = reinterpret_cast<const RECT*>(rd->Buffer);
-    HBRUSH background = CreateSolidBrush(RGB(0x00, 0x06, 0x51));
+    HBRUSH background = CreateSolidBrush(bench::BareBackground);
     for (DWORD i = 0; i < rd->rdh.nCount; ++i) {
         const RECT& a = rects[i];
         if (a.left < Margin) {
@@ -81,8 +83,7 @@ void PaintGrid(HWND hwnd, HDC dc, HRGN region) {
     DeleteObject(background);
 }
 
-// The file work of one picture load, through the layer's calls: a new file written, read back
-// whole and deleted. Its own name, so that nothing counting the game's loads sees it.
+// The file work of one picture load, in the program's folder under a name of its own.
 void RoundTrip() {
     static std::string path;
     if (path.empty()) {
@@ -91,12 +92,7 @@ void RoundTrip() {
         const std::string narrow = tk::win::Narrow(exe);
         path = tk::JoinPath(narrow.substr(0, narrow.find_last_of("\\/")), "~bare.jpg");
     }
-    static const std::vector<std::uint8_t> bytes(1800, 0x5a);
-    std::string why;
-    std::vector<std::uint8_t> back;
-    if (tk::WriteNewFile(path, bytes, why))
-        tk::ReadWholeFile(path, back, why);
-    tk::DeleteFile(path, why);
+    bench::LoadRoundTrip(path);
 }
 
 HRGN ParseArea(const std::string& line) {
@@ -143,8 +139,6 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_LBUTTONUP:
         if (armed) {
             QueryPerformanceCounter(&releasedAt);
@@ -172,11 +166,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         delete line;
         return 0;
     }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
     default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        return bench::BareDefaults(hwnd, msg, wp, lp);
     }
 }
 
@@ -188,29 +179,13 @@ int main(int argc, char** argv) {
         bench::Say("usage: morva_bench_bare_grid.exe grid");
         return 2;
     }
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     HDC screen = GetDC(nullptr);
     MakeTiles(screen);
     ReleaseDC(nullptr, screen);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"MorvaBareGrid";
-    RegisterClassExW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Bare grid", WS_POPUP, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                nullptr, nullptr, instance, nullptr);
+    HWND hwnd = bench::ShowBareWindow(Proc, L"MorvaBareGrid", L"Bare grid");
     if (!hwnd)
         return 1;
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
     bench::PostStdinLines(hwnd);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    bench::RunMessageLoop();
     return 0;
 }

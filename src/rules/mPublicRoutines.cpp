@@ -215,8 +215,8 @@ void Wait(std::int32_t duration, std::int16_t noEvents) {
     } inputOff;
     // A monotonic clock: a pause over midnight (or a change of the system time) still ends
     // once the time has passed. The pump is told when the pause ends, so that the real hosts
-    // sleep until the next event or that time, in one piece but for a last moment, instead of
-    // waking every millisecond; the pause does not overrun.
+    // sleep until the next event or that time, in one piece, instead of waking every
+    // millisecond; the pause does not overrun.
     const double start = tk::Timer();
     const double end = start + static_cast<double>(duration) / 1000.0;
     double elapsed = 0;

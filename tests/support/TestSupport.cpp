@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -166,6 +167,15 @@ std::vector<const tk::Picture*> GameTest::BoardPictures() const {
     for (int i = 0; i <= frmMain::Board.UBound(); ++i)
         shown.push_back(frmMain::Board[i].Picture.get());
     return shown;
+}
+
+tk::View UseRatio(double ratio) {
+    tk::View v;
+    v.Scale = ratio / 15.0;
+    v.Width = static_cast<int>(std::lround(1024 * ratio));
+    v.Height = static_cast<int>(std::lround(768 * ratio));
+    tk::SetView(v);
+    return v;
 }
 
 } // namespace testing_support

@@ -98,4 +98,8 @@ protected:
     }
 };
 
+/// Gives the layer a 1024 x 768 screen at `ratio` device pixels a logical pixel, as a host of
+/// that display gives it; answers the view.
+tk::View UseRatio(double ratio);
+
 } // namespace testing_support

@@ -16,27 +16,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/desktop.sh
 source "$here/../support/desktop.sh"
 
-work=$(mktemp -d)
-weston_pid=""; game_pid=""
-cleanup() {
-  stop_pid "$game_pid"
-  stop_pid "$weston_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# fail() as desktop.sh has it, but showing weston's log beside the game's, and the screen.
 fail() {
-  echo "weston_session: FAIL: $*" >&2
+  echo "$check_name: FAIL: $*" >&2
   local log
   for log in weston game; do
     [ -f "$work/$log.log" ] && { echo "--- $log.log" >&2; tail -n 30 "$work/$log.log" >&2; }
   done
-  # The screen as it was, for whoever looks into the failure.
   [ -n "${DISPLAY:-}" ] && import -window root "$PWD/weston_session-failure.png" 2>/dev/null &&
     echo "the screen at the failure: $PWD/weston_session-failure.png" >&2
   exit 1
 }
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-mkdir -m 700 "$work/runtime"
+# Weston is the check's other program ($other_pid), ended after the game.
+begin_check weston_session
 mkdir "$work/tmp"
 socket="morva-wayland-$$"
 
@@ -46,11 +38,11 @@ start_weston() {
   xdotool mousemove 0 0
   env XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman \
     --width=1024 --height=768 --socket="$socket" --idle-time=0 "$@" >"$work/weston.log" 2>&1 &
-  weston_pid=$!
+  other_pid=$!
   local i
   for ((i = 0; i < 300; i++)); do
     [ -S "$work/runtime/$socket" ] && grep -q "launching '.*weston-desktop-shell'" "$work/weston.log" && break
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended at start-up"
+    kill -0 "$other_pid" 2>/dev/null || fail "weston ended at start-up"
     sleep 0.1
   done
   [ -S "$work/runtime/$socket" ] || fail "weston made no Wayland socket"
@@ -67,7 +59,7 @@ sync_pointer() {
 }
 
 stop_weston() {
-  stop_pid "$weston_pid"; weston_pid=""
+  stop_pid "$other_pid"; other_pid=""
   stop_xvfb
 }
 

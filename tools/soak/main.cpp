@@ -23,9 +23,14 @@
 #include <unistd.h>
 
 #include "sim/MoneyTexts.h"
+#include "soak/CommandLine.h"
 #include "soak/Soak.h"
 
 namespace {
+
+using cli::Number;
+using cli::Usage;
+using cli::Value;
 
 struct Screen {
     int W, H;
@@ -56,34 +61,11 @@ Screen ScreenOf(const Args& a, std::uint64_t seed) {
     return Mixed[seed % (sizeof Mixed / sizeof Mixed[0])];
 }
 
-[[noreturn]] void Usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "morva_soak: %s\nusage: morva_soak [--games N] [--seed S] [--events-per-game E] "
-        "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] [--verbose]\n"
-        "       morva_soak --money-texts\n",
-        why);
-    std::exit(2);
-}
-
-long long Number(const char* s, long long lo, long long hi, const char* name) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        Usage((std::string("bad value for ") + name).c_str());
-    return v;
-}
-
 Args Parse(int argc, char** argv) {
     Args a;
     for (int i = 1; i < argc; ++i) {
         const std::string o = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc)
-                Usage(("missing value for " + o).c_str());
-            return argv[++i];
-        };
+        auto value = [&] { return Value(argc, argv, i); };
         if (o == "--games")
             a.Games = Number(value(), 1, 1'000'000'000, "--games");
         else if (o == "--seed")
@@ -112,7 +94,7 @@ Args Parse(int argc, char** argv) {
                 a.MixedScreens = false;
             }
         } else {
-            Usage(("unknown option " + o).c_str());
+            Usage("unknown option " + o);
         }
     }
     return a;
@@ -228,6 +210,11 @@ int PrintMoneyTexts() {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--money-texts")
         return PrintMoneyTexts();
+    cli::SetUsage("morva_soak",
+                  "usage: morva_soak [--games N] [--seed S] [--events-per-game E] "
+                  "[--screen WxH|mixed] [--jobs J] [--yes-percent P] [--watchdog SECONDS] "
+                  "[--verbose]\n"
+                  "       morva_soak --money-texts\n");
     const Args a = Parse(argc, argv);
     const auto t0 = std::chrono::steady_clock::now();
     soak::Stats total;

@@ -3,49 +3,26 @@
 //   morva_rawfuzz [--seed S] [--events N] [--verbose]
 //
 // The same seed plays the same events: a failure prints the command that replays it.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "soak/CommandLine.h"
 #include "soak/RawEvents.h"
 
-namespace {
-
-[[noreturn]] void Usage(const char* why) {
-    std::fprintf(stderr, "morva_rawfuzz: %s\nusage: morva_rawfuzz [--seed S] [--events N] [--verbose]\n",
-                 why);
-    std::exit(2);
-}
-
-long long Number(const char* s, long long lo, long long hi, const char* name) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        Usage((std::string("bad value for ") + name).c_str());
-    return v;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
+    cli::SetUsage("morva_rawfuzz", "usage: morva_rawfuzz [--seed S] [--events N] [--verbose]\n");
     rawfuzz::Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const auto value = [&](const char* name) {
-            if (i + 1 >= argc)
-                Usage((std::string("missing value for ") + name).c_str());
-            return argv[++i];
-        };
         if (a == "--seed")
-            o.Seed = static_cast<std::uint64_t>(Number(value("--seed"), 0, 1LL << 62, "--seed"));
+            o.Seed = static_cast<std::uint64_t>(
+                cli::Number(cli::Value(argc, argv, i), 0, 1LL << 62, "--seed"));
         else if (a == "--events")
-            o.Events = Number(value("--events"), 1, 1LL << 40, "--events");
+            o.Events = cli::Number(cli::Value(argc, argv, i), 1, 1LL << 40, "--events");
         else if (a == "--verbose")
             o.Verbose = true;
         else
-            Usage(("unknown option " + a).c_str());
+            cli::Usage("unknown option " + a);
     }
     const rawfuzz::Result r = rawfuzz::Run(o);
     std::printf("seed %llu events %lld top-level %lld pauses %lld menus %lld questions %lld "

@@ -1,6 +1,7 @@
 // The window as a harness reads it, written once for every host's tests.
 #include "ui/toolkit/Describe.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tk {
@@ -43,15 +44,38 @@ ControlView Read(const Control& c) {
     return v;
 }
 
+// A line as it shows: the part of it inside its panel's shown rectangle, since a line may
+// run past the panel's edge and the panel clips it. False when none of it shows. A slanting
+// line (the game draws none) is kept whole.
+bool ShownPart(LineView& l, const PxRect& panel) {
+    if (panel.Empty())
+        return false;
+    if (l.X1 != l.X2 && l.Y1 != l.Y2)
+        return true;
+    const auto clamp = [](int v, int lo, int hi) { return std::min(std::max(v, lo), hi); };
+    const int left = panel.X, right = panel.Right() - 1, top = panel.Y, bottom = panel.Bottom() - 1;
+    if (std::max(l.X1, l.X2) < left || std::min(l.X1, l.X2) > right ||
+        std::max(l.Y1, l.Y2) < top || std::min(l.Y1, l.Y2) > bottom)
+        return false;
+    l.X1 = clamp(l.X1, left, right);
+    l.X2 = clamp(l.X2, left, right);
+    l.Y1 = clamp(l.Y1, top, bottom);
+    l.Y2 = clamp(l.Y2, top, bottom);
+    return true;
+}
+
 void Walk(const Control& c, WindowView& w) {
     for (const Control* child : c.Children()) {
         if (!child->Name().empty())
             w.Controls.push_back(Read(*child));
         if (child->KindOf() == Control::Kind::PictureBox) {
-            const PxRect at = FullRect(*child);
-            for (const Line& l : static_cast<const PictureBox*>(child)->Lines())
-                w.Lines.push_back({Edge(at.X, l.X1), Edge(at.Y, l.Y1), Edge(at.X, l.X2),
-                                   Edge(at.Y, l.Y2), l.Color});
+            const PxRect at = FullRect(*child), shown = ControlRect(*child);
+            for (const Line& l : static_cast<const PictureBox*>(child)->Lines()) {
+                LineView v{Edge(at.X, l.X1), Edge(at.Y, l.Y1), Edge(at.X, l.X2),
+                           Edge(at.Y, l.Y2), l.Color};
+                if (ShownPart(v, shown))
+                    w.Lines.push_back(v);
+            }
         }
         Walk(*child, w);
     }

@@ -26,7 +26,7 @@ struct ControlView {
     bool Shown() const { return !Rect.Empty(); }
 };
 
-/// One of a panel's fixed lines, both ends included.
+/// One of a panel's fixed lines as it shows (the part inside its panel), both ends included.
 struct LineView {
     int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     Colour Color = 0;

@@ -43,7 +43,7 @@ constexpr double FarOff = 1 << 24;
 // A host's position made safe: a coordinate that is no number is dropped, and the pointer's
 // last one stands in (the event's buttons are still real: a release must still end a press);
 // each is held within FarOff of the surface.
-bool Clean(double& x, double& y) {
+void Clean(double& x, double& y) {
     if (!std::isfinite(x))
         x = pointerX;
     if (!std::isfinite(y))
@@ -51,7 +51,6 @@ bool Clean(double& x, double& y) {
     const View& v = CurrentView();
     x = std::clamp(x, -FarOff, v.Width + FarOff);
     y = std::clamp(y, -FarOff, v.Height + FarOff);
-    return true;
 }
 
 // Where a handler is told the pointer is: on the surface. The pointer may leave the form's
@@ -163,11 +162,15 @@ void DropPress() {
     grab = {};
 }
 
-// Pointer input while the window takes none: a press it interrupted is over, and reaches
-// nothing now.
-Target Interrupted() {
-    DropPress();
-    return {};
+// Every held key the host says is up counts as let go unseen: its key-up waits in `missed`.
+void MissKeysNowUp() {
+    if (!HasHost())
+        return;
+    for (int key : std::vector<int>(held))
+        if (host().KeyState(key) == 0) {
+            Forget(key);
+            missed.push_back({key, 0});
+        }
 }
 
 // Delivers a lost release, if one waits and the window can take it; false once the program
@@ -210,14 +213,26 @@ bool DeliverMissed() {
 bool Settle() {
     if (InEvent() || !TakesInput())
         return true;
-    if (!held.empty() && HasHost()) {
-        for (int key : std::vector<int>(held))
-            if (host().KeyState(key) == 0) {
-                Forget(key);
-                missed.push_back({key, 0});
-            }
-    }
+    MissKeysNowUp();
     return DeliverMissed() && DeliverLost();
+}
+
+// The start of every pointer event: its position made safe and kept as the pointer's. Pointer
+// input while the window takes none reaches nothing, and a press it interrupted is over; else
+// a press whose release the platform lost (`releaseLost`, as the event's buttons tell) ends,
+// and Settle runs. False when the event goes no further: no input taken, or the program ended.
+bool Arrive(double& x, double& y, bool releaseLost) {
+    Clean(x, y);
+    pointerX = x;
+    pointerY = y;
+    OnSurface(pointerX, pointerY);
+    if (!TakesInput()) {
+        DropPress();
+        return false;
+    }
+    if (releaseLost)
+        DropPress();
+    return Settle();
 }
 
 } // namespace
@@ -243,17 +258,8 @@ Target HitTest(double x, double y) {
 }
 
 Target PointerDown(double x, double y, int button, int buttons, int shift) {
-    if (!Clean(x, y))
-        return {};
-    pointerX = x;
-    pointerY = y;
-    OnSurface(pointerX, pointerY);
-    if (!TakesInput())
-        return Interrupted();
     // A press with no other button held starts afresh: the release of the last one was lost.
-    if (holding && buttons == button)
-        DropPress();
-    if (!Settle())
+    if (!Arrive(x, y, holding && buttons == button))
         return {};
     if (!holding) {
         holding = true;
@@ -266,17 +272,8 @@ Target PointerDown(double x, double y, int button, int buttons, int shift) {
 }
 
 Target PointerMove(double x, double y, int buttons, int shift) {
-    if (!Clean(x, y))
-        return {};
-    pointerX = x;
-    pointerY = y;
-    OnSurface(pointerX, pointerY);
-    if (!TakesInput())
-        return Interrupted();
     // A move with no button held: whatever held the mouse lost its release.
-    if (holding && buttons == 0)
-        DropPress();
-    if (!Settle())
+    if (!Arrive(x, y, holding && buttons == 0))
         return {};
     const Target t = holding ? grab : HitTest(x, y);
     Send(t, &Events::MouseMove, &ArrayEvents::MouseMove, buttons, shift, x, y);
@@ -286,14 +283,7 @@ Target PointerMove(double x, double y, int buttons, int shift) {
 Target PointerUp(double x, double y, int button, int buttons, int shift, bool* clicked) {
     if (clicked)
         *clicked = false;
-    if (!Clean(x, y))
-        return {};
-    pointerX = x;
-    pointerY = y;
-    OnSurface(pointerX, pointerY);
-    if (!TakesInput())
-        return Interrupted();
-    if (!Settle())
+    if (!Arrive(x, y, false))
         return {};
     const bool taken = TakesInput();
     const Target t = holding && taken ? grab : Target{};
@@ -416,15 +406,10 @@ void WindowChanged() {
 void AfterEvent() {
     if (InEvent() || !DeliverLost() || !TakesInput())
         return;
-    if (checkHeld && HasHost()) {
-        // A key let go where the window could not see it (in a dialog's own loop, say) is up
-        // now if the platform says so.
-        for (int key : std::vector<int>(held))
-            if (host().KeyState(key) == 0) {
-                Forget(key);
-                missed.push_back({key, 0});
-            }
-    }
+    // A key let go where the window could not see it (in a dialog's own loop, say) is up now
+    // if the platform says so.
+    if (checkHeld)
+        MissKeysNowUp();
     checkHeld = false;
     // Also without the keyboard focus: pointer input is taken without it, and the keys let go
     // meanwhile must not count as held for it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -186,8 +187,9 @@ void QtHost::WaitEvents(double until) {
     const double left = until - Clock();
     if (!(left > 0))
         return;
-    // Sleep until the next event or the time, in one piece (timers count whole milliseconds).
-    wake_.start(std::max(1, static_cast<int>(std::min(left, 3600.0) * 1000.0)));
+    // Sleep until the next event or the time, in one piece. Timers count whole milliseconds,
+    // rounded up here: a wait rounded down ends short of its time, and the pause waits again.
+    wake_.start(static_cast<int>(std::ceil(std::min(left, 3600.0) * 1000.0)));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
 }
