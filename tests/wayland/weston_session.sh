@@ -25,6 +25,7 @@ fail() {
   done
   [ -n "${DISPLAY:-}" ] && import -window root "$PWD/weston_session-failure.png" 2>/dev/null &&
     echo "the screen at the failure: $PWD/weston_session-failure.png" >&2
+  exit_reported=1
   exit 1
 }
 # Weston is the check's other program ($other_pid), ended after the game.
