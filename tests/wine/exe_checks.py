@@ -529,8 +529,10 @@ def island_checks(exe, appdir):
             err = f.read().decode("utf-8", "replace").replace("\r", "")
         # Wine may add notes of its own; the program's lines begin with its name.
         said = [line for line in err.splitlines() if line.startswith("morva: ")]
+        # Where the program said nothing of its own, what Wine said is the only clue.
         check(r.returncode == 2 and len(said) == 1 and "island" in said[0],
-              f"{' '.join(args)}: exit status {r.returncode}, {said}")
+              f"{' '.join(args)}: exit status {r.returncode}, {said}"
+              + ("" if said else f" (its output: {err.strip()[-300:]!r})"))
     check(not xdo("search", "--onlyvisible", "--name", GAME_WINDOW).stdout.split(),
           "a bad island number opens no window")
 
