@@ -8,6 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 # shellcheck source=exit_report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/exit_report.sh"
 
+# Finding the game's windows, which an X error in the search never hides.
+# shellcheck source=windows.sh
+source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"
+
 # Where the window puts things and its colours, as the layer describes the window at start-up.
 # shellcheck source=layout.sh
 source "$(dirname "${BASH_SOURCE[0]}")/layout.sh"

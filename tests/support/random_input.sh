@@ -68,21 +68,8 @@ check_alive() {
   fi
 }
 
-# The ids of the windows that `xdotool search "$@"` finds, one a line; fails when there is none.
-# This xdotool ends a search with an X error (BadWindow) when any window of the screen goes while
-# it looks (a menu that closes, a dialog answered, Wine's own windows): such a search is made
-# again, so that a window that is there is never taken for one that is not.
-find_windows() {
-  local out _
-  for _ in 1 2 3 4 5; do
-    if out=$(xdotool search "$@" 2>"$work/search.err"); then
-      printf '%s\n' "$out"
-      return 0
-    fi
-    grep -q "X Error" "$work/search.err" || return 1
-  done
-  return 1
-}
+# shellcheck source=windows.sh
+source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"
 
 # Whether a dialog of the game is open.
 dialog_open() { find_windows --onlyvisible --name "Morva Query|Change Money" >/dev/null; }

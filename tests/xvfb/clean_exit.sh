@@ -22,7 +22,7 @@ start_game() {
   env QT_QPA_PLATFORM=xcb TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" "$work/app/morva" \
     >>"$work/game.log" 2>&1 &
   game_pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --pid "$game_pid" >/dev/null 2>&1 ||
+  wait_windows 60 --onlyvisible --pid "$game_pid" >/dev/null ||
     fail "the game's window did not appear"
   wait_for_panel 60 0 "$game_pid" || fail "the game's window shows no panel"
   # The pictures went through the private directory, and their file was deleted each time.
@@ -80,7 +80,7 @@ xdotool mousemove $PANEL_BACKGROUND_AT click 1 sleep 0.2 keydown b sleep 0.1 \
 settle_shot "$work/s2.png"
 same_region "$work/s1.png" "$work/s2.png" "$(tile_region "$castle")" && fail "the castle was not cleared"
 xdotool mousemove $END_TURN_AT click 1
-query=$(timeout 120 xdotool search --sync --onlyvisible --name "Morva Query" 2>/dev/null | head -n1) ||
+query=$(wait_windows 120 --onlyvisible --name "Morva Query" | head -n1) ||
   fail "no question at the end of the game"
 # Escape answers No.
 sleep 0.5

@@ -17,12 +17,12 @@ begin_check focus_keys
 start_xvfb 1024x768x24
 env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$game" >>"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1) ||
+window=$(wait_windows 60 --onlyvisible --pid "$game_pid" | head -n1) ||
   fail "the game's window did not appear"
 wait_for_panel 60 0 "$game_pid" || fail "the game's window shows no panel"
 
 # The game's mapped windows: its own, and a menu while one is open.
-shown() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l; }
+shown() { { find_windows --onlyvisible --pid "$game_pid" || true; } | grep -c . || true; }
 base=$(shown)
 # A tile in the board's middle, clear of the panel.
 read -r cx cy < <(tile_centre $((12 * ROW_LEN + 20)))
@@ -36,7 +36,7 @@ xdotool key Escape sleep 0.3 keyup b sleep 0.3
 # Another program's window, which takes the focus while the key is held.
 xmessage -geometry 300x80+650+600 "another program" >/dev/null 2>&1 &
 other_pid=$!
-other=$(timeout 30 xdotool search --sync --onlyvisible --class "^Xmessage$" 2>/dev/null | head -n1) ||
+other=$(wait_windows 30 --onlyvisible --class "^Xmessage$" | head -n1) ||
   fail "the second X client's window did not appear"
 for round in 1 2; do
   xdotool windowfocus --sync "$window" keydown b sleep 0.3

@@ -18,7 +18,7 @@ shoot_island() {
     >>"$work/game.log" 2>&1 &
   game_pid=$!
   local window name
-  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1) ||
+  window=$(wait_windows 60 --onlyvisible --pid "$game_pid" | head -n1) ||
     fail "island $1: the game's window did not appear"
   wait_for_panel 60 0 "$game_pid" || fail "island $1: the game's window shows no panel"
   name=$(xdotool getwindowname "$window")
@@ -51,5 +51,5 @@ for bad in "--island|12x" "--island|0" "--island|2147483648" "--island=" "--isla
   [ ! -s "$work/out" ] || fail "${args[*]}: the program wrote to stdout"
   echo "island: ${args[*]}: $(cat "$work/err")"
 done
-xdotool search --onlyvisible --name "^Morva" >/dev/null 2>&1 && fail "a bad number left a window"
+find_windows --onlyvisible --name "^Morva" >/dev/null && fail "a bad number left a window"
 echo "island: PASS"
