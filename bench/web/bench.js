@@ -24,8 +24,9 @@ const row = (id, what, measured, target, ok) =>
 const info = (id, text) => console.log(`INFO|${id}|${text}`);
 
 // Milliseconds from the start of the navigation to the page's first painted frame, in a new
-// page with the browser's cache off (as on a first visit).
-async function firstFrame(browser, url, mark, marks) {
+// page with the browser's cache off (as on a first visit); `onMarks`, if given, takes the
+// page's start-up marks by name.
+async function firstFrame(browser, url, mark, onMarks) {
   const page = await browser.context.newPage();
   await page.addInitScript(marks);
   const cdp = await page.context().newCDPSession(page);
@@ -33,8 +34,8 @@ async function firstFrame(browser, url, mark, marks) {
   await page.goto(url);
   await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, mark, { polling: 5 });
   const ms = await page.evaluate((m) => performance.getEntriesByName(m)[0].startTime, mark);
-  if (marks)
-    marks(await page.evaluate(() => Object.fromEntries(
+  if (onMarks)
+    onMarks(await page.evaluate(() => Object.fromEntries(
       performance.getEntriesByType('mark').map((e) => [e.name, e.startTime]))));
   await cdp.detach();
   await page.close();
