@@ -27,12 +27,7 @@ start_game() {
   starts=$((starts + 1))
   (cd "$work/app" && exec wine morva.exe >>"$work/game.log" 2>&1) &
   game_pid=$!
-  local _
-  for _ in $(seq 160); do
-    find_windows --onlyvisible --name "$game_window" >/dev/null && break
-    sleep 0.25
-  done
-  find_windows --onlyvisible --name "$game_window" >/dev/null || fail "the game window did not appear"
+  wait_windows 40 --onlyvisible --name "$game_window" >/dev/null || fail "the game window did not appear"
   sleep 0.5
 }
 

@@ -28,12 +28,7 @@ start_game() {
   starts=$((starts + 1))
   env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$game" >>"$work/game.log" 2>&1 &
   game_pid=$!
-  local _
-  for _ in $(seq 120); do
-    find_windows --onlyvisible --pid "$game_pid" >/dev/null && break
-    sleep 0.25
-  done
-  find_windows --onlyvisible --pid "$game_pid" >/dev/null || fail "the game window did not appear"
+  wait_windows 30 --onlyvisible --pid "$game_pid" >/dev/null || fail "the game window did not appear"
   sleep 0.5
 }
 
