@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/frmMain.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/hosts/qt/QtProgram.h"
 
@@ -41,5 +42,5 @@ int main(int argc, char* argv[]) {
     QuitAfterFirstPaint quit(host);
     if (!qEnvironmentVariableIsEmpty("MORVA_BENCH_QUIT_AFTER_FIRST_PAINT"))
         QApplication::instance()->installEventFilter(&quit);
-    return tk::qt::RunProgram(host, argc, argv);
+    return tk::qt::RunProgram(host, {frmMain::CreateControls, frmMain::Form_Load}, argc, argv);
 }

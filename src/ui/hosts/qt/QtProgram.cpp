@@ -8,7 +8,6 @@
 
 #include <QApplication>
 
-#include "ui/frmMain.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/toolkit/Services.h"
 
@@ -36,7 +35,7 @@ bool DisplayFound() {
     return true;
 }
 
-int RunProgram(QtHost& host, int argc, char* argv[]) {
+int RunProgram(QtHost& host, const WindowStart& window, int argc, char* argv[]) {
     const std::string bad = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!bad.empty()) {
         std::fprintf(stderr, "morva: %s\n", bad.c_str());
@@ -49,10 +48,10 @@ int RunProgram(QtHost& host, int argc, char* argv[]) {
     // A game stopped by the desktop or a terminal leaves nothing in the temporary directory.
     CleanUpOnSignals();
     SetHost(&host);
-    frmMain::CreateControls();
+    window.layOut();
     host.BuildWindow();
     // The load event runs before the window is first shown.
-    Deliver(frmMain::Form_Load);
+    Deliver(window.load);
     if (Ended())
         return ExitCode();
     host.ShowWindow();

@@ -1,6 +1,7 @@
 // The real program: the game in a full-screen Qt window.
 #include <QApplication>
 
+#include "ui/frmMain.h"
 #include "ui/hosts/qt/QtHost.h"
 #include "ui/hosts/qt/QtProgram.h"
 
@@ -13,5 +14,5 @@ int main(int argc, char* argv[]) {
     // Qt takes its own options out of the arguments; the rest are the game's.
     QApplication app(argc, argv);
     tk::QtHost host;
-    return tk::qt::RunProgram(host, argc, argv);
+    return tk::qt::RunProgram(host, {frmMain::CreateControls, frmMain::Form_Load}, argc, argv);
 }
